@@ -1,0 +1,70 @@
+#include "conversion/binary_digits.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+digit_table magnitude_digits = {1};
+digit_table complement_digits = {};
+
+long long count_binary_digits(long long magnitude)
+{
+    // Above 2^53 the conversion to double can round the magnitude up to the
+    // next power of two, which then gets one digit more.
+    const double converted = static_cast<double>(magnitude);
+    long long n = 1;
+    while (std::pow(2.0, static_cast<double>(n)) <= converted)
+        ++n;
+    return n;
+}
+
+long long split_magnitude(long long magnitude)
+{
+    for (long long &digit : complement_digits)
+        digit = 0;
+
+    long long k = 0;
+    for (long long q = magnitude; q != 0; q /= 2) {
+        const long long d = q % 2;
+        magnitude_digits[k] = d;
+        complement_digits[k] = 1 - d;
+        ++k;
+    }
+    return k;
+}
+
+void complete_complement(long long digits_produced)
+{
+    for (long long p = digits_produced; p < digit_positions; ++p)
+        complement_digits[p] = 1;
+}
+
+void add_one(digit_table &twos_digits)
+{
+    long long carry = 1;
+    for (long long p = 0; p < digit_positions; ++p) {
+        twos_digits[p] = complement_digits[p] ^ carry;
+        carry &= complement_digits[p];
+    }
+}
+
+static void print_from_top(const digit_table &digits, long long digit_count)
+{
+    for (long long p = digit_count - 1; p >= 0; --p)
+        std::printf("%lld", digits[p]);
+}
+
+void print_magnitude(long long digit_count)
+{
+    print_from_top(magnitude_digits, digit_count);
+}
+
+void print_twos(const digit_table &twos_digits, long long digit_count)
+{
+    print_from_top(twos_digits, digit_count);
+}
+
+void print_lowest()
+{
+    for (long long p = 0; p < digit_positions; ++p)
+        std::printf("%lld", magnitude_digits[p]);
+}

@@ -1,0 +1,42 @@
+// Binary digits of a magnitude and of its two's complement.
+//
+// One conversion runs these steps in order: count_binary_digits,
+// split_magnitude, complete_complement, add_one, then print_magnitude for a
+// positive value or print_twos for a negative one. print_lowest answers the
+// lowest 64-bit value, which has no magnitude in 64 bits.
+#ifndef BINARY_DIGITS_CONVERSION_BINARY_DIGITS_HPP
+#define BINARY_DIGITS_CONVERSION_BINARY_DIGITS_HPP
+
+constexpr long long digit_positions = 64;
+
+// One binary digit, 0 or 1, per element; position 0 is the least significant.
+// Elements are long long because every digit is written with "%lld".
+using digit_table = long long[digit_positions];
+
+// Program-wide tables. magnitude_digits starts as 1 at position 0 and 0 above
+// it, which read from position 0 up is the answer for the lowest value; a
+// conversion overwrites only the positions its magnitude needs.
+extern digit_table magnitude_digits;
+extern digit_table complement_digits;
+
+// Returns how many digits are written for a magnitude of 1 to 2^63 - 1: the
+// first n with 2^n above the magnitude, both taken in double precision.
+long long count_binary_digits(long long magnitude);
+
+// Stores the magnitude's digits in magnitude_digits and their inverses in
+// complement_digits (cleared first); returns how many digits it produced.
+long long split_magnitude(long long magnitude);
+
+// Sets complement_digits from digits_produced up to the top to 1.
+void complete_complement(long long digits_produced);
+
+// Stores complement_digits plus one, over all 64 positions, in twos_digits.
+void add_one(digit_table &twos_digits);
+
+// Write digits to standard output, most significant first, with nothing
+// between or after them.
+void print_magnitude(long long digit_count);
+void print_twos(const digit_table &twos_digits, long long digit_count);
+void print_lowest();
+
+#endif

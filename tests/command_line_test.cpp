@@ -1,0 +1,261 @@
+// Runs the built tool as a child process and checks its standard output byte
+// for byte, its standard error (always empty) and its exit status.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/command_line.hpp"
+#include "test_support.hpp"
+
+extern char **environ;
+
+namespace {
+
+// Where the child's standard output goes.
+enum class sink { pipe, full_device, closed };
+
+struct outcome {
+    std::string out;
+    std::string err;
+    int status;
+};
+
+std::string read_all(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
+    close(fd);
+    return text;
+}
+
+outcome run_tool(const std::vector<std::string> &args, const char *program_name = "binary_digits",
+                 sink out = sink::pipe)
+{
+    std::vector<char *> argv;
+    argv.push_back(const_cast<char *>(program_name));
+    for (const std::string &arg : args)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+
+    int out_pipe[2];
+    int err_pipe[2];
+    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0)
+        ADD_FAILURE() << "pipe failed";
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    switch (out) {
+    case sink::pipe:
+        posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
+        break;
+    case sink::full_device:
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+        break;
+    case sink::closed:
+        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
+        break;
+    }
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
+    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
+        posix_spawn_file_actions_addclose(&actions, fd);
+
+    pid_t child = 0;
+    const int spawn_error =
+        posix_spawn(&child, BINARY_DIGITS_EXE, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    if (spawn_error != 0) {
+        ADD_FAILURE() << "cannot start " << BINARY_DIGITS_EXE;
+        close(out_pipe[0]);
+        close(err_pipe[0]);
+        return {"", "", -1};
+    }
+
+    outcome result;
+    result.out = read_all(out_pipe[0]);
+    result.err = read_all(err_pipe[0]);
+    int wait_status = 0;
+    waitpid(child, &wait_status, 0);
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    return result;
+}
+
+std::string usage_note(const std::string &name)
+{
+    return "\n" + name + " <NOMBRE_ENTIER>\n" + name + " <NUMBER_INTEGER>\n\n" +
+           "Remarque (Fr): Les nombres sup\xC3\xA9rieurs \xC3\xA0 valeur MAX ou MIN sont "
+           "tronqu\xC3\xA9s \xC3\xA0 leur maximale ou minimale.\n"
+           "Note (En): Values exceeding the MAX or MIN limits are truncated to their maximum "
+           "or minimum values.\n";
+}
+
+const std::string lowest_answer = "1" + repeat('0', 63);
+const std::string highest_answer = "0" + repeat('1', 63);
+
+struct cli_case {
+    const char *name;
+    std::vector<std::string> args;
+    std::string out;
+    int status;
+};
+
+// Shown by GoogleTest when a case fails.
+void PrintTo(const cli_case &c, std::ostream *os)
+{
+    *os << c.name << ":";
+    for (const std::string &arg : c.args)
+        *os << " \"" << arg << "\"";
+}
+
+class command_line_test : public testing::TestWithParam<cli_case> {};
+
+TEST_P(command_line_test, writes_the_expected_bytes_and_status)
+{
+    const outcome result = run_tool(GetParam().args);
+    EXPECT_EQ(result.out, GetParam().out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, GetParam().status);
+}
+
+const cli_case usage_cases[] = {
+    {"no_argument", {}, usage_note("binary_digits"), 1},
+};
+
+const cli_case zero_cases[] = {
+    {"zero", {"0"}, "0", 1},
+    {"minus_zero", {"-0"}, "0", 1},
+    {"plus_zero", {"+0"}, "0", 1},
+    {"letters", {"abc"}, "0", 1},
+    {"empty_argument", {""}, "0", 1},
+    {"sign_alone", {"-"}, "0", 1},
+    {"hexadecimal_stops_at_x", {"0x1A"}, "0", 1},
+    {"two_signs", {"+-5"}, "0", 1},
+};
+
+const cli_case parsing_cases[] = {
+    {"leading_blanks_sign_and_trailing_text", {"  +42x"}, "101010", 0},
+    {"every_kind_of_leading_white_space", {" \t\n\v\f\r9"}, "1001", 0},
+    {"leading_zeros", {"-0010"}, "0110", 0},
+    {"blank_inside_one_argument", {"5 7"}, "101", 0},
+    {"second_argument_ignored", {"5", "7"}, "101", 0},
+};
+
+const cli_case positive_cases[] = {
+    {"one", {"1"}, "1", 0},
+    {"two", {"2"}, "10", 0},
+    {"five", {"5"}, "101", 0},
+    {"ten", {"10"}, "1010", 0},
+    {"all_ones_in_8_digits", {"255"}, "11111111", 0},
+    {"power_of_two_8", {"256"}, "100000000", 0},
+    {"power_of_two_53", {"9007199254740992"}, "1" + repeat('0', 53), 0},
+    {"overshoot_of_length_54", {"18014398509481983"}, "0" + repeat('1', 54), 0},
+    {"below_overshoot_of_length_54", {"18014398509481982"}, repeat('1', 53) + "0", 0},
+    {"overshoot_of_length_63", {"9223372036854775296"}, "0" + repeat('1', 54) + repeat('0', 9), 0},
+    {"below_overshoot_of_length_63", {"9223372036854775295"},
+     repeat('1', 53) + "0" + repeat('1', 9), 0},
+    {"highest", {"9223372036854775807"}, highest_answer, 0},
+    {"just_above_highest_clamps", {"9223372036854775808"}, highest_answer, 0},
+    {"far_above_highest_clamps", {"99999999999999999999999"}, highest_answer, 0},
+};
+
+const cli_case negative_cases[] = {
+    {"minus_one", {"-1"}, "1", 0},
+    {"minus_two", {"-2"}, "10", 0},
+    {"minus_three", {"-3"}, "01", 0},
+    {"minus_four", {"-4"}, "100", 0},
+    {"minus_five", {"-5"}, "011", 0},
+    {"minus_ten", {"-10"}, "0110", 0},
+    {"minus_255", {"-255"}, "00000001", 0},
+    {"minus_256", {"-256"}, "100000000", 0},
+    {"minus_power_of_two_53", {"-9007199254740992"}, "1" + repeat('0', 53), 0},
+    {"minus_overshoot_of_length_54", {"-18014398509481983"}, "1" + repeat('0', 53) + "1", 0},
+    {"minus_below_overshoot_of_length_54", {"-18014398509481982"}, repeat('0', 52) + "10", 0},
+    {"minus_overshoot_of_length_63", {"-9223372036854775296"},
+     "1" + repeat('0', 53) + "1" + repeat('0', 9), 0},
+    {"minus_below_overshoot_of_length_63", {"-9223372036854775295"},
+     repeat('0', 53) + "1000000001", 0},
+    {"minus_highest", {"-9223372036854775807"}, "1" + repeat('0', 62) + "1", 0},
+};
+
+const cli_case lowest_cases[] = {
+    {"lowest", {"-9223372036854775808"}, lowest_answer, 255},
+    {"just_below_lowest_clamps", {"-9223372036854775809"}, lowest_answer, 255},
+    {"far_below_lowest_clamps", {"-99999999999999999999999"}, lowest_answer, 255},
+};
+
+const auto case_name = [](const auto &info) { return std::string(info.param.name); };
+
+INSTANTIATE_TEST_SUITE_P(usage, command_line_test, testing::ValuesIn(usage_cases), case_name);
+INSTANTIATE_TEST_SUITE_P(zero, command_line_test, testing::ValuesIn(zero_cases), case_name);
+INSTANTIATE_TEST_SUITE_P(parsing, command_line_test, testing::ValuesIn(parsing_cases), case_name);
+INSTANTIATE_TEST_SUITE_P(positive, command_line_test, testing::ValuesIn(positive_cases), case_name);
+INSTANTIATE_TEST_SUITE_P(negative, command_line_test, testing::ValuesIn(negative_cases), case_name);
+INSTANTIATE_TEST_SUITE_P(lowest, command_line_test, testing::ValuesIn(lowest_cases), case_name);
+
+TEST(usage_note, names_the_program_as_it_was_started_on_both_lines)
+{
+    const outcome result = run_tool({}, "/opt/my tools/bd");
+    EXPECT_EQ(result.out, usage_note("/opt/my tools/bd"));
+    EXPECT_EQ(result.status, 1);
+}
+
+// The kernel never starts a program without element 0, so this calls the
+// front end directly.
+TEST(usage_note, says_null_when_the_argument_vector_has_no_program_name)
+{
+    const char *const argv[] = {nullptr};
+    int status = -1;
+    const std::string out = captured([&] { status = run_command_line(0, argv); });
+    EXPECT_EQ(out, usage_note("(null)"));
+    EXPECT_EQ(status, 1);
+}
+
+// Whatever the answer would have been, output that cannot be written gives
+// status 2, and standard error stays silent.
+struct answer_kind {
+    const char *name;
+    std::vector<std::string> args;
+};
+
+const answer_kind answer_kinds[] = {
+    {"positive", {"10"}},
+    {"negative", {"-9223372036854775807"}},
+    {"zero", {"0"}},
+    {"lowest", {"-9223372036854775808"}},
+    {"usage_note", {}},
+};
+
+class unwritable_output_test
+    : public testing::TestWithParam<std::tuple<answer_kind, sink>> {};
+
+TEST_P(unwritable_output_test, exits_with_status_2)
+{
+    const auto &[answer, out] = GetParam();
+    const outcome result = run_tool(answer.args, "binary_digits", out);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(every_answer, unwritable_output_test,
+                         testing::Combine(testing::ValuesIn(answer_kinds),
+                                          testing::Values(sink::full_device, sink::closed)),
+                         [](const auto &info) {
+                             const bool full = std::get<1>(info.param) == sink::full_device;
+                             return std::string(std::get<0>(info.param).name) +
+                                    (full ? "_to_a_full_device" : "_to_a_closed_output");
+                         });
+
+} // namespace
