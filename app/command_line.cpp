@@ -46,10 +46,11 @@ static int answer(int argc, const char *const argv[])
     digit_table twos_digits;
     add_one(twos_digits);
 
-    if (value > 0)
+    if (value > 0) {
         print_magnitude(digit_count);
-    else
+    } else {
         print_twos(twos_digits, digit_count);
+    }
     return exit_converted;
 }
 

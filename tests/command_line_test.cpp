@@ -15,8 +15,6 @@
 #include "app/command_line.hpp"
 #include "test_support.hpp"
 
-extern char **environ;
-
 namespace {
 
 // Where the child's standard output goes.
@@ -164,8 +162,10 @@ const cli_case positive_cases[] = {
     {"overshoot_of_length_54", {"18014398509481983"}, "0" + repeat('1', 54), 0},
     {"below_overshoot_of_length_54", {"18014398509481982"}, repeat('1', 53) + "0", 0},
     {"overshoot_of_length_63", {"9223372036854775296"}, "0" + repeat('1', 54) + repeat('0', 9), 0},
-    {"below_overshoot_of_length_63", {"9223372036854775295"},
-     repeat('1', 53) + "0" + repeat('1', 9), 0},
+    {"below_overshoot_of_length_63",
+     {"9223372036854775295"},
+     repeat('1', 53) + "0" + repeat('1', 9),
+     0},
     {"highest", {"9223372036854775807"}, highest_answer, 0},
     {"just_above_highest_clamps", {"9223372036854775808"}, highest_answer, 0},
     {"far_above_highest_clamps", {"99999999999999999999999"}, highest_answer, 0},
@@ -183,10 +183,14 @@ const cli_case negative_cases[] = {
     {"minus_power_of_two_53", {"-9007199254740992"}, "1" + repeat('0', 53), 0},
     {"minus_overshoot_of_length_54", {"-18014398509481983"}, "1" + repeat('0', 53) + "1", 0},
     {"minus_below_overshoot_of_length_54", {"-18014398509481982"}, repeat('0', 52) + "10", 0},
-    {"minus_overshoot_of_length_63", {"-9223372036854775296"},
-     "1" + repeat('0', 53) + "1" + repeat('0', 9), 0},
-    {"minus_below_overshoot_of_length_63", {"-9223372036854775295"},
-     repeat('0', 53) + "1000000001", 0},
+    {"minus_overshoot_of_length_63",
+     {"-9223372036854775296"},
+     "1" + repeat('0', 53) + "1" + repeat('0', 9),
+     0},
+    {"minus_below_overshoot_of_length_63",
+     {"-9223372036854775295"},
+     repeat('0', 53) + "1000000001",
+     0},
     {"minus_highest", {"-9223372036854775807"}, "1" + repeat('0', 62) + "1", 0},
 };
 
@@ -196,14 +200,14 @@ const cli_case lowest_cases[] = {
     {"far_below_lowest_clamps", {"-99999999999999999999999"}, lowest_answer, 255},
 };
 
-const auto case_name = [](const auto &info) { return std::string(info.param.name); };
-
-INSTANTIATE_TEST_SUITE_P(usage, command_line_test, testing::ValuesIn(usage_cases), case_name);
-INSTANTIATE_TEST_SUITE_P(zero, command_line_test, testing::ValuesIn(zero_cases), case_name);
-INSTANTIATE_TEST_SUITE_P(parsing, command_line_test, testing::ValuesIn(parsing_cases), case_name);
-INSTANTIATE_TEST_SUITE_P(positive, command_line_test, testing::ValuesIn(positive_cases), case_name);
-INSTANTIATE_TEST_SUITE_P(negative, command_line_test, testing::ValuesIn(negative_cases), case_name);
-INSTANTIATE_TEST_SUITE_P(lowest, command_line_test, testing::ValuesIn(lowest_cases), case_name);
+INSTANTIATE_TEST_SUITE_P(usage, command_line_test, testing::ValuesIn(usage_cases), case_name());
+INSTANTIATE_TEST_SUITE_P(zero, command_line_test, testing::ValuesIn(zero_cases), case_name());
+INSTANTIATE_TEST_SUITE_P(parsing, command_line_test, testing::ValuesIn(parsing_cases), case_name());
+INSTANTIATE_TEST_SUITE_P(positive, command_line_test, testing::ValuesIn(positive_cases),
+                         case_name());
+INSTANTIATE_TEST_SUITE_P(negative, command_line_test, testing::ValuesIn(negative_cases),
+                         case_name());
+INSTANTIATE_TEST_SUITE_P(lowest, command_line_test, testing::ValuesIn(lowest_cases), case_name());
 
 TEST(usage_note, names_the_program_as_it_was_started_on_both_lines)
 {
@@ -231,15 +235,12 @@ struct answer_kind {
 };
 
 const answer_kind answer_kinds[] = {
-    {"positive", {"10"}},
-    {"negative", {"-9223372036854775807"}},
-    {"zero", {"0"}},
-    {"lowest", {"-9223372036854775808"}},
+    {"positive", {"10"}}, {"negative", {"-9223372036854775807"}},
+    {"zero", {"0"}},      {"lowest", {"-9223372036854775808"}},
     {"usage_note", {}},
 };
 
-class unwritable_output_test
-    : public testing::TestWithParam<std::tuple<answer_kind, sink>> {};
+class unwritable_output_test : public testing::TestWithParam<std::tuple<answer_kind, sink>> {};
 
 TEST_P(unwritable_output_test, exits_with_status_2)
 {
@@ -252,9 +253,9 @@ TEST_P(unwritable_output_test, exits_with_status_2)
 INSTANTIATE_TEST_SUITE_P(every_answer, unwritable_output_test,
                          testing::Combine(testing::ValuesIn(answer_kinds),
                                           testing::Values(sink::full_device, sink::closed)),
-                         [](const auto &info) {
-                             const bool full = std::get<1>(info.param) == sink::full_device;
-                             return std::string(std::get<0>(info.param).name) +
+                         [](const auto &test) {
+                             const bool full = std::get<1>(test.param) == sink::full_device;
+                             return std::string(std::get<0>(test.param).name) +
                                     (full ? "_to_a_full_device" : "_to_a_closed_output");
                          });
 

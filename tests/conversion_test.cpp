@@ -23,7 +23,7 @@ std::string from_top(const digit_table &digits)
 }
 
 class fresh_tables : public testing::Test {
-protected:
+  protected:
     void SetUp() override { reset_digit_tables(); }
 };
 
@@ -67,7 +67,7 @@ const count_case count_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(magnitudes, count_binary_digits_test, testing::ValuesIn(count_cases),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         case_name());
 
 using split_magnitude_test = fresh_tables;
 
@@ -99,7 +99,7 @@ struct twos_case {
 };
 
 class add_one_test : public testing::TestWithParam<twos_case> {
-protected:
+  protected:
     void SetUp() override { reset_digit_tables(); }
 };
 
@@ -123,8 +123,7 @@ const twos_case twos_cases[] = {
     {"highest_magnitude", 9223372036854775807LL, "1" + repeat('0', 62) + "1"},
 };
 
-INSTANTIATE_TEST_SUITE_P(magnitudes, add_one_test, testing::ValuesIn(twos_cases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(magnitudes, add_one_test, testing::ValuesIn(twos_cases), case_name());
 
 using print_test = fresh_tables;
 

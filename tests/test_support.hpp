@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include "conversion/binary_digits.hpp"
 
 // Puts the program-wide tables back to their content at process start, so
@@ -24,7 +26,7 @@ inline void reset_digit_tables()
 // was written since the last take(). Nothing else may be printed meanwhile,
 // so report failures after the capture has ended.
 class stdout_capture {
-public:
+  public:
     stdout_capture()
     {
         std::fflush(stdout);
@@ -49,17 +51,25 @@ public:
     {
         std::fflush(stdout);
         const int fd = fileno(file_);
-        const off_t size = lseek(fd, 0, SEEK_CUR);
-        std::string text(static_cast<std::size_t>(size), '\0');
-        if (pread(fd, text.data(), text.size(), 0) != size || ftruncate(fd, 0) != 0 ||
-            lseek(fd, 0, SEEK_SET) != 0)
+        const off_t end = lseek(fd, 0, SEEK_CUR);
+        std::string text(static_cast<std::size_t>(end - taken_), '\0');
+        if (pread(fd, text.data(), text.size(), taken_) != end - taken_)
             std::abort();
+        taken_ = end;
+        // Start the file over now and then rather than at every call, which
+        // would cost a truncation each time.
+        if (taken_ > (1 << 20)) {
+            if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0)
+                std::abort();
+            taken_ = 0;
+        }
         return text;
     }
 
-private:
+  private:
     std::FILE *file_;
     int saved_;
+    off_t taken_ = 0;
 };
 
 // What write() prints to standard output.
@@ -69,6 +79,14 @@ template <class Write> std::string captured(Write write)
     write();
     return capture.take();
 }
+
+// Names a parameterized case after the name field of its parameter.
+struct case_name {
+    template <class Case> std::string operator()(const testing::TestParamInfo<Case> &test) const
+    {
+        return test.param.name;
+    }
+};
 
 // count copies of digit, for writing long expected digit strings.
 inline std::string repeat(char digit, int count)

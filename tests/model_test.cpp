@@ -1,0 +1,142 @@
+// Checks the tool's answers against an independent model: the digit count
+// from the bit length and integer arithmetic that rounds the magnitude to 53
+// significant bits the way double precision does, and the digits from
+// unsigned bit masks, where 2^n - magnitude is plain wraparound.
+#include <bit>
+#include <climits>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/command_line.hpp"
+#include "test_support.hpp"
+
+namespace {
+
+// The binary length of m, and one more when rounding m to the nearest double
+// (ties to even) gives the next power of two.
+int model_digit_count(unsigned long long m)
+{
+    const int length = static_cast<int>(std::bit_width(m));
+    if (length <= 53)
+        return length;
+    const int dropped = length - 53;
+    const unsigned long long kept = m >> dropped;
+    const unsigned long long rest = m & ((1ULL << dropped) - 1);
+    const unsigned long long half = 1ULL << (dropped - 1);
+    const bool rounds_up = rest > half || (rest == half && (kept & 1) != 0);
+    return kept + (rounds_up ? 1 : 0) == 1ULL << 53 ? length + 1 : length;
+}
+
+// What the tool writes for a value other than zero and the lowest.
+std::string model_answer(long long value)
+{
+    const unsigned long long bits = static_cast<unsigned long long>(value);
+    const unsigned long long magnitude = value < 0 ? 0 - bits : bits;
+    const int n = model_digit_count(magnitude);
+    const unsigned long long mask = n == 64 ? ~0ULL : (1ULL << n) - 1;
+    // For a negative value, bits already is 2^64 - magnitude; the mask cuts it
+    // to 2^n - magnitude.
+    const unsigned long long shown = bits & mask;
+    std::string text;
+    for (int p = n - 1; p >= 0; --p)
+        text += ((shown >> p) & 1) != 0 ? '1' : '0';
+    return text;
+}
+
+// Runs the tool's front end on each value, as a fresh process would, and
+// describes the first few answers that differ from the model.
+std::string mismatches(const std::vector<long long> &values)
+{
+    std::string report;
+    int reported = 0;
+    stdout_capture capture;
+    for (const long long value : values) {
+        const std::string arg = std::to_string(value);
+        const char *const argv[] = {"binary_digits", arg.c_str(), nullptr};
+        reset_digit_tables();
+        const int status = run_command_line(2, argv);
+        const std::string actual = capture.take();
+        const std::string expected = model_answer(value);
+        if ((actual != expected || status != exit_converted) && reported++ < 5) {
+            report += arg;
+            report += ": wrote " + actual;
+            report += " (status " + std::to_string(status) + "), model " + expected + "\n";
+        }
+    }
+    return report;
+}
+
+long long power_of_two(int exponent)
+{
+    return static_cast<long long>(1ULL << exponent);
+}
+
+TEST(model, agrees_with_the_rounding_thresholds_it_is_built_to_find)
+{
+    for (int length = 54; length <= 63; ++length) {
+        const unsigned long long threshold = (1ULL << length) - (1ULL << (length - 54));
+        EXPECT_EQ(model_digit_count(threshold), length + 1) << length;
+        EXPECT_EQ(model_digit_count(threshold - 1), length) << length;
+    }
+    EXPECT_EQ(model_answer(-10), "0110");
+    EXPECT_EQ(model_answer(LLONG_MAX), "0" + repeat('1', 63));
+}
+
+TEST(tool_against_model, every_binary_length_for_both_signs)
+{
+    std::vector<long long> values;
+    for (int length = 1; length <= 63; ++length) {
+        const long long lowest = power_of_two(length - 1);
+        const long long highest = lowest + (lowest - 1);
+        std::vector<long long> magnitudes = {lowest, highest};
+        if (length >= 2)
+            magnitudes.insert(magnitudes.end(), {lowest + 1, highest - 1});
+        for (const long long magnitude : magnitudes) {
+            values.push_back(magnitude);
+            values.push_back(-magnitude);
+        }
+    }
+    EXPECT_EQ(mismatches(values), "");
+}
+
+TEST(tool_against_model, both_sides_of_every_rounding_threshold)
+{
+    std::vector<long long> values;
+    for (int length = 54; length <= 63; ++length) {
+        const long long threshold =
+            power_of_two(length - 1) + (power_of_two(length - 1) - power_of_two(length - 54));
+        for (const long long magnitude : {threshold - 2, threshold - 1, threshold, threshold + 1}) {
+            values.push_back(magnitude);
+            values.push_back(-magnitude);
+        }
+    }
+    EXPECT_EQ(mismatches(values), "");
+}
+
+TEST(tool_against_model, seeded_random_values)
+{
+    std::mt19937_64 random(20261220);
+    std::vector<long long> values;
+    while (values.size() < 200000) {
+        // Alternately any 64-bit pattern, which is nearly always 63 digits
+        // long, and a value of a random length from 1 to 63.
+        unsigned long long bits = random();
+        if (values.size() % 2 == 1) {
+            const int length = 1 + static_cast<int>(random() % 63);
+            const unsigned long long top = 1ULL << (length - 1);
+            bits = top | (bits & (top - 1));
+            if ((random() & 1) != 0)
+                bits = 0 - bits;
+        }
+        const long long value = static_cast<long long>(bits);
+        if (value != 0 && value != LLONG_MIN)
+            values.push_back(value);
+    }
+    EXPECT_EQ(mismatches(values), "");
+}
+
+} // namespace
