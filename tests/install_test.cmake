@@ -1,0 +1,23 @@
+# Installs the build into a fresh prefix and checks that exactly the tool and
+# its manual page land there, and that the installed tool runs.
+# Takes BUILD_DIR, PREFIX and CONFIG.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(
+    COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" --config "${CONFIG}"
+    RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed: ${result}")
+endif()
+
+file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
+list(SORT installed)
+set(expected bin/binary_digits share/man/man1/binary_digits.1)
+if(NOT installed STREQUAL expected)
+    message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
+endif()
+
+execute_process(COMMAND "${PREFIX}/bin/binary_digits" -10
+    OUTPUT_VARIABLE out RESULT_VARIABLE status)
+if(NOT out STREQUAL "0110" OR NOT status EQUAL 0)
+    message(FATAL_ERROR "installed tool wrote '${out}' with status ${status}")
+endif()
