@@ -8,11 +8,6 @@
 
 namespace {
 
-constexpr long long pow2(int exponent)
-{
-    return static_cast<long long>(1ULL << exponent);
-}
-
 // A table read from position 63 down to 0, as digit characters.
 std::string from_top(const digit_table &digits)
 {
@@ -50,19 +45,19 @@ const count_case count_cases[] = {
     {"five", 5, 3},
     {"all_ones_in_8_digits", 255, 8},
     {"power_of_two_8", 256, 9},
-    {"below_2_53", pow2(53) - 1, 53},
-    {"power_of_two_53", pow2(53), 54},
-    {"above_2_53", pow2(53) + 1, 54},
-    {"below_threshold_of_length_54", pow2(54) - 2, 54},
-    {"threshold_of_length_54", pow2(54) - 1, 55},
-    {"power_of_two_54", pow2(54), 55},
-    {"below_threshold_of_length_55", pow2(55) - 3, 55},
-    {"threshold_of_length_55", pow2(55) - 2, 56},
-    {"below_threshold_of_length_62", pow2(62) - pow2(8) - 1, 62},
-    {"threshold_of_length_62", pow2(62) - pow2(8), 63},
-    {"power_of_two_62", pow2(62), 63},
-    {"below_threshold_of_length_63", pow2(62) + (pow2(62) - 513), 63},
-    {"threshold_of_length_63", pow2(62) + (pow2(62) - 512), 64},
+    {"below_2_53", power_of_two(53) - 1, 53},
+    {"power_of_two_53", power_of_two(53), 54},
+    {"above_2_53", power_of_two(53) + 1, 54},
+    {"below_threshold_of_length_54", power_of_two(54) - 2, 54},
+    {"threshold_of_length_54", power_of_two(54) - 1, 55},
+    {"power_of_two_54", power_of_two(54), 55},
+    {"below_threshold_of_length_55", power_of_two(55) - 3, 55},
+    {"threshold_of_length_55", power_of_two(55) - 2, 56},
+    {"below_threshold_of_length_62", power_of_two(62) - power_of_two(8) - 1, 62},
+    {"threshold_of_length_62", power_of_two(62) - power_of_two(8), 63},
+    {"power_of_two_62", power_of_two(62), 63},
+    {"below_threshold_of_length_63", power_of_two(62) + (power_of_two(62) - 513), 63},
+    {"threshold_of_length_63", power_of_two(62) + (power_of_two(62) - 512), 64},
     {"highest_magnitude", 9223372036854775807LL, 64},
 };
 
@@ -98,10 +93,7 @@ struct twos_case {
     std::string twos_digits; // all 64, position 63 first
 };
 
-class add_one_test : public testing::TestWithParam<twos_case> {
-  protected:
-    void SetUp() override { reset_digit_tables(); }
-};
+class add_one_test : public fresh_tables, public testing::WithParamInterface<twos_case> {};
 
 TEST_P(add_one_test, forms_the_64_digit_twos_complement)
 {
@@ -116,9 +108,9 @@ const twos_case twos_cases[] = {
     {"two", 2, repeat('1', 63) + "0"},
     {"three_stops_the_carry_at_once", 3, repeat('1', 62) + "01"},
     {"ten", 10, repeat('1', 60) + "0110"},
-    {"carry_ripples_62_positions", pow2(62), "11" + repeat('0', 62)},
+    {"carry_ripples_62_positions", power_of_two(62), "11" + repeat('0', 62)},
     // Completion starts at the digits produced (54), not the 55 counted.
-    {"overshoot_completes_from_the_digits_produced", pow2(54) - 1,
+    {"overshoot_completes_from_the_digits_produced", power_of_two(54) - 1,
      repeat('1', 10) + repeat('0', 53) + "1"},
     {"highest_magnitude", 9223372036854775807LL, "1" + repeat('0', 62) + "1"},
 };
@@ -129,7 +121,7 @@ using print_test = fresh_tables;
 
 TEST_F(print_test, magnitude_leads_with_the_untouched_zero_in_the_overshoot)
 {
-    split_magnitude(pow2(54) - 1);
+    split_magnitude(power_of_two(54) - 1);
     EXPECT_EQ(captured([] { print_magnitude(54); }), repeat('1', 54));
     EXPECT_EQ(captured([] { print_magnitude(55); }), "0" + repeat('1', 54));
 }

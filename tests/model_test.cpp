@@ -70,11 +70,6 @@ std::string mismatches(const std::vector<long long> &values)
     return report;
 }
 
-long long power_of_two(int exponent)
-{
-    return static_cast<long long>(1ULL << exponent);
-}
-
 TEST(model, agrees_with_the_rounding_thresholds_it_is_built_to_find)
 {
     for (int length = 54; length <= 63; ++length) {

@@ -88,6 +88,12 @@ struct case_name {
     }
 };
 
+// 2 raised to exponent, 0 to 62.
+constexpr long long power_of_two(int exponent)
+{
+    return static_cast<long long>(1ULL << exponent);
+}
+
 // count copies of digit, for writing long expected digit strings.
 inline std::string repeat(char digit, int count)
 {
