@@ -9,8 +9,10 @@ digit_table complement_digits = {};
 long long count_binary_digits(long long magnitude)
 {
     // Above 2^53 the conversion to double can round the magnitude up to the
-    // next power of two, which then gets one digit more.
-    const double converted = static_cast<double>(magnitude);
+    // next power of two, which then gets one digit more. The volatile store
+    // makes that rounding happen where registers are wider than a double
+    // (the x87 unit of 32-bit x86 would otherwise compare all 64 bits).
+    const volatile double converted = static_cast<double>(magnitude);
     long long n = 1;
     while (std::pow(2.0, static_cast<double>(n)) <= converted)
         ++n;

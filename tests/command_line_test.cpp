@@ -40,8 +40,17 @@ std::string read_all(int fd)
 outcome run_tool(const std::vector<std::string> &args, const char *program_name = "binary_digits",
                  sink out = sink::pipe)
 {
+    // A cross build starts the tool through the emulator, which sets the
+    // program name with -0.
     std::vector<char *> argv;
+#ifdef BINARY_DIGITS_EMULATOR
+    for (const char *word : {BINARY_DIGITS_EMULATOR, "-0"})
+        argv.push_back(const_cast<char *>(word));
+#endif
     argv.push_back(const_cast<char *>(program_name));
+#ifdef BINARY_DIGITS_EMULATOR
+    argv.push_back(const_cast<char *>(BINARY_DIGITS_EXE));
+#endif
     for (const std::string &arg : args)
         argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
@@ -72,8 +81,12 @@ outcome run_tool(const std::vector<std::string> &args, const char *program_name 
         posix_spawn_file_actions_addclose(&actions, fd);
 
     pid_t child = 0;
+#ifdef BINARY_DIGITS_EMULATOR
+    const int spawn_error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+#else
     const int spawn_error =
         posix_spawn(&child, BINARY_DIGITS_EXE, &actions, nullptr, argv.data(), environ);
+#endif
     posix_spawn_file_actions_destroy(&actions);
     close(out_pipe[1]);
     close(err_pipe[1]);

@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix and checks that exactly the tool and
 # its manual page land there, and that the installed tool runs.
-# Takes BUILD_DIR, PREFIX and CONFIG.
+# Takes BUILD_DIR, PREFIX, CONFIG, TOOL_NAME and EMULATOR (the command line
+# that runs the target's programs, empty for a native build).
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(
     COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" --config "${CONFIG}"
@@ -11,12 +12,13 @@ endif()
 
 file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT installed)
-set(expected bin/binary_digits share/man/man1/binary_digits.1)
+set(expected bin/${TOOL_NAME} share/man/man1/binary_digits.1)
 if(NOT installed STREQUAL expected)
     message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()
 
-execute_process(COMMAND "${PREFIX}/bin/binary_digits" -10
+separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
+execute_process(COMMAND ${emulator} "${PREFIX}/bin/${TOOL_NAME}" -10
     OUTPUT_VARIABLE out RESULT_VARIABLE status)
 if(NOT out STREQUAL "0110" OR NOT status EQUAL 0)
     message(FATAL_ERROR "installed tool wrote '${out}' with status ${status}")

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs, from Debian's packages, whatever the checks need and is missing.
+set -euo pipefail
+
+missing=()
+need_command() { command -v "$1" >/dev/null 2>&1 || missing+=("$2"); }
+need_package() {
+    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed' || missing+=("$1")
+}
+
+need_command cmake cmake
+need_command make make
+need_command g++ g++
+need_command clang++ clang
+need_command clang-format clang-format
+need_command clang-tidy clang-tidy
+need_command groff groff-base
+need_command file file
+need_command dpkg-shlibdeps dpkg-dev
+need_package libgtest-dev
+# Cross builds: the compilers, the emulators, and GoogleTest's sources.
+for triplet in i686-linux-gnu arm-linux-gnueabihf aarch64-linux-gnu s390x-linux-gnu \
+    powerpc64le-linux-gnu; do
+    need_command "$triplet-g++" "g++-$triplet"
+done
+need_command qemu-s390x qemu-user
+need_package googletest
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "installing: ${missing[*]}"
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
