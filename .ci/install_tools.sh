@@ -17,7 +17,11 @@ need_command clang-tidy clang-tidy
 need_command groff groff-base
 need_command file file
 need_command dpkg-shlibdeps dpkg-dev
+need_command git git
 need_package libgtest-dev
+# Packages: lintian for the Debian package, rpmbuild for the RPM.
+need_command lintian lintian
+need_command rpmbuild rpm
 # Cross builds: the compilers, the emulators, and GoogleTest's sources.
 for triplet in i686-linux-gnu arm-linux-gnueabihf aarch64-linux-gnu s390x-linux-gnu \
     powerpc64le-linux-gnu; do

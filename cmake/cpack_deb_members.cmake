@@ -1,0 +1,21 @@
+# Run by cpack after it has made a package. cpack writes the members of a
+# .deb (debian-binary, control.tar.gz, data.tar.gz) with modes that follow
+# the builder's umask; this writes the archive again in ar's deterministic
+# mode: owner 0, mode 0644 and time 0 for every member, in the same order.
+if(NOT CPACK_GENERATOR STREQUAL "DEB")
+    return()
+endif()
+foreach(deb IN LISTS CPACK_PACKAGE_FILES)
+    set(members_dir ${deb}.members)
+    file(REMOVE_RECURSE ${members_dir})
+    file(MAKE_DIRECTORY ${members_dir})
+    execute_process(COMMAND ${CPACK_BINARY_DIGITS_AR} t ${deb}
+        OUTPUT_VARIABLE members OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+    string(REPLACE "\n" ";" members "${members}")
+    execute_process(COMMAND ${CPACK_BINARY_DIGITS_AR} x ${deb}
+        WORKING_DIRECTORY ${members_dir} COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE ${deb})
+    execute_process(COMMAND ${CPACK_BINARY_DIGITS_AR} rcD ${deb} ${members}
+        WORKING_DIRECTORY ${members_dir} COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE_RECURSE ${members_dir})
+endforeach()
