@@ -23,7 +23,7 @@ package() {
 }
 package "$work/a" 022 UTC C.UTF-8
 sleep 2
-package "$work/second/clone/at/another/path" 077 Pacific/Chatham fr_FR.UTF-8
+package "$work/second/clone/at/another/path" 077 Pacific/Chatham POSIX
 
 sums=$(cd "$work" && sha256sum a/build/binary_digits a/build/*.deb \
     second/clone/at/another/path/build/binary_digits second/clone/at/another/path/build/*.deb)

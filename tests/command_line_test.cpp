@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -18,7 +19,7 @@
 namespace {
 
 // Where the child's standard output goes.
-enum class sink { pipe, full_device, closed };
+enum class sink { pipe, full_device, closed, pipe_without_reader };
 
 struct outcome {
     std::string out;
@@ -62,11 +63,17 @@ outcome run_tool(const std::vector<std::string> &args, const char *program_name 
         return {"", "", -1};
     }
 
+    if (out == sink::pipe_without_reader) {
+        close(out_pipe[0]);
+        out_pipe[0] = -1;
+    }
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     switch (out) {
     case sink::pipe:
+    case sink::pipe_without_reader:
         posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
         break;
     case sink::full_device:
@@ -77,32 +84,47 @@ outcome run_tool(const std::vector<std::string> &args, const char *program_name 
         break;
     }
     posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
-    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]})
-        posix_spawn_file_actions_addclose(&actions, fd);
+    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
+        if (fd >= 0)
+            posix_spawn_file_actions_addclose(&actions, fd);
+    }
+    // The child gets the default action for SIGPIPE, as from a shell.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t default_signals;
+    sigemptyset(&default_signals);
+    sigaddset(&default_signals, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &default_signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
     pid_t child = 0;
 #ifdef BINARY_DIGITS_EMULATOR
-    const int spawn_error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawn_error =
+        posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
 #else
     const int spawn_error =
-        posix_spawn(&child, BINARY_DIGITS_EXE, &actions, nullptr, argv.data(), environ);
+        posix_spawn(&child, BINARY_DIGITS_EXE, &actions, &attributes, argv.data(), environ);
 #endif
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
     close(out_pipe[1]);
     close(err_pipe[1]);
     if (spawn_error != 0) {
         ADD_FAILURE() << "cannot start " << BINARY_DIGITS_EXE;
-        close(out_pipe[0]);
+        if (out_pipe[0] >= 0)
+            close(out_pipe[0]);
         close(err_pipe[0]);
         return {"", "", -1};
     }
 
     outcome result;
-    result.out = read_all(out_pipe[0]);
+    if (out_pipe[0] >= 0)
+        result.out = read_all(out_pipe[0]);
     result.err = read_all(err_pipe[0]);
     int wait_status = 0;
     waitpid(child, &wait_status, 0);
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    // A signal shows as the shell shows it: 128 plus its number.
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
     return result;
 }
 
@@ -273,5 +295,13 @@ INSTANTIATE_TEST_SUITE_P(every_answer, unwritable_output_test,
                              return std::string(std::get<0>(test.param).name) +
                                     (full ? "_to_a_full_device" : "_to_a_closed_output");
                          });
+
+// A reader that has gone ends the tool by SIGPIPE, as it ends any filter.
+TEST(closed_pipe, ends_the_tool_by_sigpipe)
+{
+    const outcome result = run_tool({"10"}, "binary_digits", sink::pipe_without_reader);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 128 + SIGPIPE);
+}
 
 } // namespace
