@@ -22,6 +22,11 @@ need_package libgtest-dev
 # Packages: lintian for the Debian package, rpmbuild for the RPM.
 need_command lintian lintian
 need_command rpmbuild rpm
+# Proof: coverage, static analysis and the fuzzer (libFuzzer comes with
+# clang's run-time libraries).
+need_command gcovr gcovr
+need_command cppcheck cppcheck
+need_package libclang-rt-14-dev
 # Cross builds: the compilers, the emulators, and GoogleTest's sources.
 for triplet in i686-linux-gnu arm-linux-gnueabihf aarch64-linux-gnu s390x-linux-gnu \
     powerpc64le-linux-gnu; do

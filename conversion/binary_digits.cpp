@@ -1,7 +1,9 @@
 #include "conversion/binary_digits.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 digit_table magnitude_digits = {1};
 digit_table complement_digits = {};
@@ -21,8 +23,7 @@ long long count_binary_digits(long long magnitude)
 
 long long split_magnitude(long long magnitude)
 {
-    for (long long &digit : complement_digits)
-        digit = 0;
+    std::fill(std::begin(complement_digits), std::end(complement_digits), 0);
 
     long long k = 0;
     for (long long q = magnitude; q != 0; q /= 2) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -295,6 +296,33 @@ INSTANTIATE_TEST_SUITE_P(every_answer, unwritable_output_test,
                              return std::string(std::get<0>(test.param).name) +
                                     (full ? "_to_a_full_device" : "_to_a_closed_output");
                          });
+
+// With standard output unbuffered (as under stdbuf -o0), every digit is
+// written at once, so the final fflush has nothing left to write and
+// succeeds; only the stream's error indicator tells that the writes failed.
+// This runs in-process, since the buffering of a stream can only be changed
+// from inside; the C libraries the tests run on allow changing it on a stream
+// already in use.
+TEST(unbuffered_output, that_cannot_be_written_still_gives_status_2)
+{
+    std::fflush(stdout);
+    const int saved = dup(STDOUT_FILENO);
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(saved, 0);
+    ASSERT_GE(full, 0);
+    dup2(full, STDOUT_FILENO);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+
+    const char *const argv[] = {"binary_digits", "10", nullptr};
+    reset_digit_tables();
+    const int status = run_command_line(2, argv);
+
+    std::clearerr(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    close(full);
+    EXPECT_EQ(status, 2);
+}
 
 // A reader that has gone ends the tool by SIGPIPE, as it ends any filter.
 TEST(closed_pipe, ends_the_tool_by_sigpipe)

@@ -75,7 +75,8 @@ TEST_F(split_magnitude_test, records_digits_and_their_inverses_least_significant
 
 TEST_F(split_magnitude_test, clears_the_complement_left_by_a_longer_magnitude)
 {
-    split_magnitude(9223372036854775807LL);
+    // 2^40 leaves 1 at positions 0 to 39 of the complement.
+    split_magnitude(power_of_two(40));
     EXPECT_EQ(split_magnitude(5), 3);
     EXPECT_EQ(from_top(complement_digits), repeat('0', 61) + "010");
 }

@@ -1,8 +1,6 @@
-// Checks the tool's answers against an independent model: the digit count
-// from the bit length and integer arithmetic that rounds the magnitude to 53
-// significant bits the way double precision does, and the digits from
-// unsigned bit masks, where 2^n - magnitude is plain wraparound.
-#include <bit>
+// Checks the tool's answers against the independent model of model.hpp for
+// every binary length, both sides of every rounding threshold and seeded
+// random values.
 #include <climits>
 #include <cstdlib>
 #include <random>
@@ -12,40 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "app/command_line.hpp"
+#include "model.hpp"
 #include "test_support.hpp"
 
 namespace {
-
-// The binary length of m, and one more when rounding m to the nearest double
-// (ties to even) gives the next power of two.
-int model_digit_count(unsigned long long m)
-{
-    const int length = static_cast<int>(std::bit_width(m));
-    if (length <= 53)
-        return length;
-    const int dropped = length - 53;
-    const unsigned long long kept = m >> dropped;
-    const unsigned long long rest = m & ((1ULL << dropped) - 1);
-    const unsigned long long half = 1ULL << (dropped - 1);
-    const bool rounds_up = rest > half || (rest == half && (kept & 1) != 0);
-    return kept + (rounds_up ? 1 : 0) == 1ULL << 53 ? length + 1 : length;
-}
-
-// What the tool writes for a value other than zero and the lowest.
-std::string model_answer(long long value)
-{
-    const unsigned long long bits = static_cast<unsigned long long>(value);
-    const unsigned long long magnitude = value < 0 ? 0 - bits : bits;
-    const int n = model_digit_count(magnitude);
-    const unsigned long long mask = n == 64 ? ~0ULL : (1ULL << n) - 1;
-    // For a negative value, bits already is 2^64 - magnitude; the mask cuts it
-    // to 2^n - magnitude.
-    const unsigned long long shown = bits & mask;
-    std::string text;
-    for (int p = n - 1; p >= 0; --p)
-        text += ((shown >> p) & 1) != 0 ? '1' : '0';
-    return text;
-}
 
 // Runs the tool's front end on each value, as a fresh process would, and
 // describes the first few answers that differ from the model.
@@ -79,6 +47,15 @@ TEST(model, agrees_with_the_rounding_thresholds_it_is_built_to_find)
     }
     EXPECT_EQ(model_answer(-10), "0110");
     EXPECT_EQ(model_answer(LLONG_MAX), "0" + repeat('1', 63));
+}
+
+TEST(model, reads_arguments_as_strtoll_does)
+{
+    for (const char *text :
+         {"", "-", "+", "0", "-0", "  +42x", "0x1A", "+-5", " \t\n\v\f\r-7", "007",
+          "9223372036854775807", "9223372036854775808", "99999999999999999999999",
+          "-9223372036854775808", "-9223372036854775809", "-99999999999999999999999", "1 2"})
+        EXPECT_EQ(model_parse(text), std::strtoll(text, nullptr, 10)) << '"' << text << '"';
 }
 
 TEST(tool_against_model, every_binary_length_for_both_signs)
