@@ -27,6 +27,9 @@ need_command rpmbuild rpm
 need_command gcovr gcovr
 need_command cppcheck cppcheck
 need_package libclang-rt-14-dev
+# Windows: the mingw-w64 cross compiler and wine.
+need_command x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix
+need_package wine64
 # Cross builds: the compilers, the emulators, and GoogleTest's sources.
 for triplet in i686-linux-gnu arm-linux-gnueabihf aarch64-linux-gnu s390x-linux-gnu \
     powerpc64le-linux-gnu; do

@@ -67,7 +67,7 @@ endfunction()
 
 if(CPACK_INSTALLED_DIRECTORIES) # the source archive
     file(WRITE ${stage}/SOURCE_DATE_EPOCH "$ENV{SOURCE_DATE_EPOCH}\n")
-else()
+elseif(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
     file(GLOB pages ${stage}/usr/share/man/man*/*.[0-9])
     foreach(page IN LISTS pages)
         run(gzip -9n ${page})

@@ -45,6 +45,11 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
     /usr/share/man /usr/share/man/man1 /usr/share/licenses)
 
+# Windows: cpack -G ZIP gives binary_digits-<version>-win64.zip.
+if(WIN32)
+    set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+endif()
+
 # Source archive: the sources alone.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})

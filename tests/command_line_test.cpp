@@ -7,7 +7,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -39,20 +41,58 @@ std::string read_all(int fd)
     return text;
 }
 
+// The tool under test: the one built with these tests, started through the
+// emulator of a cross build (which sets the program name with -0); or the
+// one that BINARY_DIGITS_TOOL names, started through the blank-separated
+// words of BINARY_DIGITS_LAUNCHER, such as a Windows build under wine. A
+// launcher given that way is not asked to set the program name.
+struct tool_under_test {
+    std::vector<std::string> launcher;
+    std::string path;
+    bool sets_name;
+    bool windows;
+};
+
+const tool_under_test &tool()
+{
+    static const tool_under_test chosen = [] {
+        tool_under_test t;
+        if (const char *path = std::getenv("BINARY_DIGITS_TOOL")) {
+            t.path = path;
+            const char *launcher = std::getenv("BINARY_DIGITS_LAUNCHER");
+            std::istringstream words(launcher != nullptr ? launcher : "");
+            for (std::string word; words >> word;)
+                t.launcher.push_back(word);
+            t.sets_name = t.launcher.empty();
+        } else {
+            t.path = BINARY_DIGITS_EXE;
+#ifdef BINARY_DIGITS_EMULATOR
+            t.launcher = {BINARY_DIGITS_EMULATOR};
+#endif
+            t.sets_name = true;
+        }
+        t.windows = t.path.size() > 4 && t.path.compare(t.path.size() - 4, 4, ".exe") == 0;
+        return t;
+    }();
+    return chosen;
+}
+
 outcome run_tool(const std::vector<std::string> &args, const char *program_name = "binary_digits",
                  sink out = sink::pipe)
 {
-    // A cross build starts the tool through the emulator, which sets the
-    // program name with -0.
+    const tool_under_test &t = tool();
     std::vector<char *> argv;
-#ifdef BINARY_DIGITS_EMULATOR
-    for (const char *word : {BINARY_DIGITS_EMULATOR, "-0"})
-        argv.push_back(const_cast<char *>(word));
-#endif
-    argv.push_back(const_cast<char *>(program_name));
-#ifdef BINARY_DIGITS_EMULATOR
-    argv.push_back(const_cast<char *>(BINARY_DIGITS_EXE));
-#endif
+    for (const std::string &word : t.launcher)
+        argv.push_back(const_cast<char *>(word.c_str()));
+    if (t.launcher.empty()) {
+        argv.push_back(const_cast<char *>(program_name));
+    } else {
+        if (t.sets_name) {
+            argv.push_back(const_cast<char *>("-0"));
+            argv.push_back(const_cast<char *>(program_name));
+        }
+        argv.push_back(const_cast<char *>(t.path.c_str()));
+    }
     for (const std::string &arg : args)
         argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
@@ -99,19 +139,16 @@ outcome run_tool(const std::vector<std::string> &args, const char *program_name 
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
 
     pid_t child = 0;
-#ifdef BINARY_DIGITS_EMULATOR
     const int spawn_error =
-        posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
-#else
-    const int spawn_error =
-        posix_spawn(&child, BINARY_DIGITS_EXE, &actions, &attributes, argv.data(), environ);
-#endif
+        t.launcher.empty()
+            ? posix_spawn(&child, t.path.c_str(), &actions, &attributes, argv.data(), environ)
+            : posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(out_pipe[1]);
     close(err_pipe[1]);
     if (spawn_error != 0) {
-        ADD_FAILURE() << "cannot start " << BINARY_DIGITS_EXE;
+        ADD_FAILURE() << "cannot start " << argv[0];
         if (out_pipe[0] >= 0)
             close(out_pipe[0]);
         close(err_pipe[0]);
@@ -138,6 +175,13 @@ std::string usage_note(const std::string &name)
            "or minimum values.\n";
 }
 
+// The program name that a usage note gives on its first line of text.
+std::string reported_name(const std::string &note)
+{
+    const std::size_t end = note.find(" <NOMBRE_ENTIER>");
+    return note.size() > 1 && end != std::string::npos ? note.substr(1, end - 1) : "";
+}
+
 const std::string lowest_answer = "1" + repeat('0', 63);
 const std::string highest_answer = "0" + repeat('1', 63);
 
@@ -161,7 +205,10 @@ class command_line_test : public testing::TestWithParam<cli_case> {};
 TEST_P(command_line_test, writes_the_expected_bytes_and_status)
 {
     const outcome result = run_tool(GetParam().args);
-    EXPECT_EQ(result.out, GetParam().out);
+    // Where the program name cannot be set, the usage note must name the tool
+    // the same way on both lines.
+    const bool names_itself = !tool().sets_name && GetParam().args.empty();
+    EXPECT_EQ(result.out, names_itself ? usage_note(reported_name(result.out)) : GetParam().out);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, GetParam().status);
 }
@@ -179,6 +226,9 @@ const cli_case zero_cases[] = {
     {"sign_alone", {"-"}, "0", 1},
     {"hexadecimal_stops_at_x", {"0x1A"}, "0", 1},
     {"two_signs", {"+-5"}, "0", 1},
+    // Not digits, though Windows' best-fit mapping would make them 5 and 8.
+    {"full_width_digit_five", {"\xEF\xBC\x95"}, "0", 1},
+    {"infinity_sign", {"\xE2\x88\x9E"}, "0", 1},
 };
 
 const cli_case parsing_cases[] = {
@@ -250,7 +300,12 @@ INSTANTIATE_TEST_SUITE_P(lowest, command_line_test, testing::ValuesIn(lowest_cas
 TEST(usage_note, names_the_program_as_it_was_started_on_both_lines)
 {
     const outcome result = run_tool({}, "/opt/my tools/bd");
-    EXPECT_EQ(result.out, usage_note("/opt/my tools/bd"));
+    if (tool().sets_name) {
+        EXPECT_EQ(result.out, usage_note("/opt/my tools/bd"));
+    } else {
+        EXPECT_NE(reported_name(result.out).find("binary_digits"), std::string::npos);
+        EXPECT_EQ(result.out, usage_note(reported_name(result.out)));
+    }
     EXPECT_EQ(result.status, 1);
 }
 
@@ -324,12 +379,13 @@ TEST(unbuffered_output, that_cannot_be_written_still_gives_status_2)
     EXPECT_EQ(status, 2);
 }
 
-// A reader that has gone ends the tool by SIGPIPE, as it ends any filter.
-TEST(closed_pipe, ends_the_tool_by_sigpipe)
+// A reader that has gone ends the tool by SIGPIPE, as it ends any filter;
+// Windows has no such signal, and the failed write gives status 2.
+TEST(closed_pipe, ends_the_tool_by_sigpipe_or_on_windows_with_status_2)
 {
     const outcome result = run_tool({"10"}, "binary_digits", sink::pipe_without_reader);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.status, 128 + SIGPIPE);
+    EXPECT_EQ(result.status, tool().windows ? 2 : 128 + SIGPIPE);
 }
 
 } // namespace

@@ -52,7 +52,10 @@ class stdout_capture {
         const int fd = fileno(file_);
         const off_t end = lseek(fd, 0, SEEK_CUR);
         std::string text(static_cast<std::size_t>(end - taken_), '\0');
-        if (pread(fd, text.data(), text.size(), taken_) != end - taken_)
+        // Read back what was written, then go on writing at the end.
+        if (lseek(fd, taken_, SEEK_SET) != taken_ ||
+            read(fd, text.data(), static_cast<unsigned>(text.size())) != end - taken_ ||
+            lseek(fd, end, SEEK_SET) != end)
             std::abort();
         taken_ = end;
         // Start the file over now and then rather than at every call, which

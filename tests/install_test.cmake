@@ -1,7 +1,8 @@
 # Installs the build into a fresh prefix and checks that exactly the tool and
 # its manual page land there, and that the installed tool runs.
-# Takes BUILD_DIR, PREFIX, CONFIG, TOOL_NAME and EMULATOR (the command line
-# that runs the target's programs, empty for a native build).
+# Takes BUILD_DIR, PREFIX, CONFIG, TOOL_NAME, WINDOWS (a Windows build: the
+# tool, README and LICENSE in one folder) and EMULATOR (the command line that
+# runs the target's programs, empty for a native build).
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(
     COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" --config "${CONFIG}"
@@ -12,13 +13,19 @@ endif()
 
 file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT installed)
-set(expected bin/${TOOL_NAME} share/man/man1/binary_digits.1)
+if(WINDOWS)
+    set(expected LICENSE README.md ${TOOL_NAME})
+    set(tool "${PREFIX}/${TOOL_NAME}")
+else()
+    set(expected bin/${TOOL_NAME} share/man/man1/binary_digits.1)
+    set(tool "${PREFIX}/bin/${TOOL_NAME}")
+endif()
 if(NOT installed STREQUAL expected)
     message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()
 
 separate_arguments(emulator UNIX_COMMAND "${EMULATOR}")
-execute_process(COMMAND ${emulator} "${PREFIX}/bin/${TOOL_NAME}" -10
+execute_process(COMMAND ${emulator} "${tool}" -10
     OUTPUT_VARIABLE out RESULT_VARIABLE status)
 if(NOT out STREQUAL "0110" OR NOT status EQUAL 0)
     message(FATAL_ERROR "installed tool wrote '${out}' with status ${status}")

@@ -1,6 +1,23 @@
 # Checks what the tool asks the dynamic loader for: the C library and libm
-# only (no libstdc++, no libgcc_s), or nothing at all when STATIC is true.
-# Takes TOOL and STATIC. Without readelf the test is reported as skipped.
+# only (no libstdc++, no libgcc_s), or nothing at all when STATIC is true;
+# for Windows (WINDOWS true), only DLLs that ship with Windows, which OBJDUMP
+# lists. Takes TOOL, STATIC, WINDOWS and OBJDUMP. Without readelf the test is
+# reported as skipped.
+if(WINDOWS)
+    execute_process(COMMAND "${OBJDUMP}" -p "${TOOL}" OUTPUT_VARIABLE headers
+        RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${OBJDUMP} -p failed on ${TOOL}")
+    endif()
+    string(REGEX MATCHALL "DLL Name: [^\n]+" dlls "${headers}")
+    foreach(dll IN LISTS dlls)
+        if(NOT dll MATCHES "DLL Name: (KERNEL32|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\\.dll$")
+            message(FATAL_ERROR "the tool needs a DLL that Windows does not ship: ${dll}")
+        endif()
+    endforeach()
+    message("${dlls}")
+    return()
+endif()
 find_program(READELF readelf)
 if(NOT READELF)
     message("readelf not found: skipping the library check")
