@@ -22,5 +22,5 @@ rm -rf build
 cmake -S . -B build >/dev/null && cmake --build build >/dev/null &&
     ctest --test-dir build --output-on-failure | tail -n 3
 (cd build && cpack -G DEB >/dev/null)
-dpkg-deb -c build/*.deb | head -n 1
+dpkg-deb -f build/*.deb Package Version
 echo "source archive: sources only; the quick start passes in it"

@@ -87,4 +87,6 @@ elseif(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
 endif()
 
 # Folders 0755, files 0644, or 0755 where the owner may run them.
-run(chmod -R u=rwX,go=rX ${stage})
+if(NOT CMAKE_HOST_WIN32)
+    run(chmod -R u=rwX,go=rX ${stage})
+endif()
