@@ -21,8 +21,7 @@ int wmain(int argc, wchar_t *wide_argv[])
     const char *argv[] = {"", "", nullptr};
     for (int i = 0; i < argc && i < 2; ++i) {
         if (WideCharToMultiByte(CP_UTF8, 0, wide_argv[i], -1, utf8_arguments[i],
-                                static_cast<int>(sizeof utf8_arguments[i]), nullptr,
-                                nullptr) > 0)
+                                static_cast<int>(sizeof utf8_arguments[i]), nullptr, nullptr) > 0)
             argv[i] = utf8_arguments[i];
     }
     return run_command_line(argc, argv);
