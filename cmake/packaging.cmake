@@ -57,7 +57,8 @@ set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
 set(CPACK_VERBATIM_VARIABLES ON)
 string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" source_regex "${PROJECT_SOURCE_DIR}")
 set(CPACK_SOURCE_IGNORE_FILES
-    "^${source_regex}/\\.git(/|$)" "^${source_regex}/build[^/]*(/|$)" "/_CPack_Packages/"
+    "^${source_regex}/\\.git(/|$)" "^${source_regex}/build[^/]*(/|$)"
+    "^${source_regex}/fuzz-corpus(/|$)" "/crash-[^/]*$" "/_CPack_Packages/"
     "\\.(deb|rpm|zip)$" "\\.tar\\.gz$" "~$" "\\.sw[op]$" "/\\.#" "/#[^/]*#$"
     "/\\.(vscode|idea)(/|$)" "/\\.DS_Store$")
 
