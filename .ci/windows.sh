@@ -3,16 +3,18 @@
 # model tests, and runs the command-line cases of the README build's
 # command_line_test against it. Then checks its DLLs and makes the ZIP.
 set -euo pipefail
-wine=/usr/lib/wine/wine64
+cmake --preset windows >/dev/null
+# The wine64 that the toolchain file found; wineserver lies beside it.
+wine=$(sed -n 's/^BINARY_DIGITS_WINE64:FILEPATH=//p' build-windows/CMakeCache.txt)
 export WINEDEBUG=-all WINEPREFIX="$PWD/build-windows/wine-prefix"
 mkdir -p "$WINEPREFIX"
-# One wine server and its services for the whole step, started away from the
-# tests' pipes, which they would otherwise hold open.
-/usr/lib/wine/wineserver -p </dev/null >/dev/null 2>&1
-trap '/usr/lib/wine/wineserver -k || true' EXIT
+# One wine server and its services for the whole step (the build runs the
+# tests to list them), started away from the tests' pipes, which they would
+# otherwise hold open.
+"$(dirname "$wine")/wineserver" -p </dev/null >/dev/null 2>&1
+trap '"$(dirname "$wine")/wineserver" -k || true' EXIT
 "$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true
 
-cmake --preset windows >/dev/null
 cmake --build --preset windows
 ctest --preset windows -j "${CMAKE_BUILD_PARALLEL_LEVEL:-2}" | tail -n 3
 

@@ -1,8 +1,9 @@
-# Installs the build into a fresh prefix and checks that exactly the tool and
-# its manual page land there, and that the installed tool runs.
-# Takes BUILD_DIR, PREFIX, CONFIG, TOOL_NAME, WINDOWS (a Windows build: the
-# tool, README and LICENSE in one folder) and EMULATOR (the command line that
-# runs the target's programs, empty for a native build).
+# Installs the build into a fresh prefix and checks that exactly the expected
+# files land there (the tool and its manual page, or on Windows the tool,
+# README and LICENSE), and that the installed tool runs.
+# Takes BUILD_DIR, PREFIX, CONFIG, TOOL_NAME, WINDOWS (true for a Windows
+# build) and EMULATOR (the command line that runs the target's programs,
+# empty for a native build).
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(
     COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" --config "${CONFIG}"
