@@ -8,9 +8,9 @@ cmake --preset windows >/dev/null
 wine=$(sed -n 's/^BINARY_DIGITS_WINE64:FILEPATH=//p' build-windows/CMakeCache.txt)
 export WINEDEBUG=-all WINEPREFIX="$PWD/build-windows/wine-prefix"
 mkdir -p "$WINEPREFIX"
-# One wine server and its services for the whole step (the build runs the
-# tests to list them), started away from the tests' pipes, which they would
-# otherwise hold open.
+# One wine server and its services for the whole step (ctest starts wine
+# to list each program's tests and to run them), started away from the
+# tests' pipes, which they would otherwise hold open.
 "$(dirname "$wine")/wineserver" -p </dev/null >/dev/null 2>&1
 trap '"$(dirname "$wine")/wineserver" -k || true' EXIT
 "$wine" cmd /c exit </dev/null >/dev/null 2>&1 || true

@@ -11,7 +11,8 @@ enum exit_status : int {
 };
 
 // Writes the answer for the first argument (or the usage note without one)
-// to standard output, flushes it, and returns the exit status.
+// to standard output, flushes it, and returns the exit status. Runs once per
+// process: it leaves the program-wide digit tables changed.
 int run_command_line(int argc, const char *const argv[]);
 
 #endif

@@ -4,6 +4,10 @@
 // split_magnitude, complete_complement, add_one, then print_magnitude for a
 // positive value or print_twos for a negative one. print_lowest answers the
 // lowest 64-bit value, which has no magnitude in 64 bits.
+//
+// The steps work on program-wide tables and leave them changed, so a process
+// runs one conversion: print_lowest is right only while no conversion has
+// run before it in the same process.
 #ifndef BINARY_DIGITS_CONVERSION_BINARY_DIGITS_HPP
 #define BINARY_DIGITS_CONVERSION_BINARY_DIGITS_HPP
 

@@ -15,28 +15,18 @@
 
 namespace {
 
-// The text with every byte outside printable ASCII written as \xHH.
-std::string shown(const std::string &text)
+// The folder for the capture file: TMPDIR, as for any program, else /tmp.
+std::string temporary_folder()
 {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
-            out += c;
-        } else {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            out += escaped;
-        }
-    }
-    return out;
+    const char *folder = std::getenv("TMPDIR");
+    return std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/";
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static stdout_capture capture;
+    static stdout_capture capture(temporary_folder());
     const char *bytes = reinterpret_cast<const char *>(data);
     const std::string argument(bytes, strnlen(bytes, size));
     const char *const argv[] = {"binary_digits", argument.c_str(), nullptr};
@@ -50,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::fprintf(stderr,
                      "argument \"%s\": the tool wrote \"%s\" with status %d, the model \"%s\" "
                      "with status %d\n",
-                     shown(argument).c_str(), out.c_str(), status, expected.out.c_str(),
+                     printable(argument).c_str(), out.c_str(), status, expected.out.c_str(),
                      expected.status);
         std::abort();
     }

@@ -19,6 +19,10 @@
 #include "app/command_line.hpp"
 #include "test_support.hpp"
 
+// POSIX leaves the declaration to the program; glibc declares it only on
+// request, and macOS never does.
+extern char **environ; // NOLINT(readability-redundant-declaration)
+
 namespace {
 
 // Where the child's standard output goes.
@@ -192,12 +196,12 @@ struct cli_case {
     int status;
 };
 
-// Shown by GoogleTest when a case fails.
+// Shown by GoogleTest when a case fails, and on one line.
 void PrintTo(const cli_case &c, std::ostream *os)
 {
     *os << c.name << ":";
     for (const std::string &arg : c.args)
-        *os << " \"" << arg << "\"";
+        *os << " \"" << printable(arg) << "\"";
 }
 
 class command_line_test : public testing::TestWithParam<cli_case> {};
@@ -327,6 +331,22 @@ struct answer_kind {
     std::vector<std::string> args;
 };
 
+void PrintTo(const answer_kind &answer, std::ostream *os)
+{
+    *os << answer.name;
+}
+
+void PrintTo(sink out, std::ostream *os)
+{
+    *os << (out == sink::full_device ? "full device" : out == sink::closed ? "closed" : "pipe");
+}
+
+// The device that takes no byte (Linux and FreeBSD have it, macOS does not).
+bool has_full_device()
+{
+    return access("/dev/full", W_OK) == 0;
+}
+
 const answer_kind answer_kinds[] = {
     {"positive", {"10"}}, {"negative", {"-9223372036854775807"}},
     {"zero", {"0"}},      {"lowest", {"-9223372036854775808"}},
@@ -338,6 +358,8 @@ class unwritable_output_test : public testing::TestWithParam<std::tuple<answer_k
 TEST_P(unwritable_output_test, exits_with_status_2)
 {
     const auto &[answer, out] = GetParam();
+    if (out == sink::full_device && !has_full_device())
+        GTEST_SKIP() << "this system has no /dev/full";
     const outcome result = run_tool(answer.args, "binary_digits", out);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 2);
@@ -360,6 +382,8 @@ INSTANTIATE_TEST_SUITE_P(every_answer, unwritable_output_test,
 // already in use.
 TEST(unbuffered_output, that_cannot_be_written_still_gives_status_2)
 {
+    if (!has_full_device())
+        GTEST_SKIP() << "this system has no /dev/full";
     std::fflush(stdout);
     const int saved = dup(STDOUT_FILENO);
     const int full = open("/dev/full", O_WRONLY);

@@ -1,4 +1,5 @@
 // Unit tests of the conversion operations, in-process on fresh tables.
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,11 @@ struct count_case {
     long long magnitude;
     long long digit_count;
 };
+
+void PrintTo(const count_case &c, std::ostream *os)
+{
+    *os << "magnitude " << c.magnitude << ", " << c.digit_count << " digits";
+}
 
 class count_binary_digits_test : public testing::TestWithParam<count_case> {};
 
@@ -93,6 +99,11 @@ struct twos_case {
     long long magnitude;
     std::string twos_digits; // all 64, position 63 first
 };
+
+void PrintTo(const twos_case &c, std::ostream *os)
+{
+    *os << "magnitude " << c.magnitude;
+}
 
 class add_one_test : public fresh_tables, public testing::WithParamInterface<twos_case> {};
 

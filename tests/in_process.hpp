@@ -1,38 +1,76 @@
-// Running the tool's front end in-process: fresh digit tables and a capture
-// of what it writes to standard output. Used by the tests and the fuzzer.
+// Running the tool's front end in-process: fresh digit tables, a capture of
+// what it writes to standard output, and arguments shown escaped. Used by the
+// tests and the fuzzer.
 #ifndef BINARY_DIGITS_TESTS_IN_PROCESS_HPP
 #define BINARY_DIGITS_TESTS_IN_PROCESS_HPP
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <unistd.h>
 
 #include "conversion/binary_digits.hpp"
 
-// Puts the program-wide tables back to their content at process start, so
-// that each case sees them as a fresh run of the tool would.
+// The program-wide tables as the program's own initializers left them,
+// copied before main starts and so before any conversion.
+struct digit_tables_snapshot {
+    digit_table magnitude;
+    digit_table complement;
+};
+
+inline const digit_tables_snapshot initial_digit_tables = [] {
+    digit_tables_snapshot snapshot{};
+    std::memcpy(snapshot.magnitude, magnitude_digits, sizeof magnitude_digits);
+    std::memcpy(snapshot.complement, complement_digits, sizeof complement_digits);
+    return snapshot;
+}();
+
+// Puts the tables back to their content at process start, so that each case
+// sees them as a fresh run of the tool would.
 inline void reset_digit_tables()
 {
-    for (long long p = 0; p < digit_positions; ++p) {
-        magnitude_digits[p] = p == 0 ? 1 : 0;
-        complement_digits[p] = 0;
-    }
+    std::memcpy(magnitude_digits, initial_digit_tables.magnitude, sizeof magnitude_digits);
+    std::memcpy(complement_digits, initial_digit_tables.complement, sizeof complement_digits);
 }
 
-// While alive, standard output goes to a temporary file; take() returns what
-// was written since the last take(). Nothing else may be printed meanwhile,
-// so report failures after the capture has ended.
+// The text with every byte outside printable ASCII, and the backslash and
+// double quote, written as \xHH.
+inline std::string printable(const std::string &text)
+{
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && byte != '\\' && byte != '"') {
+            out += c;
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
+// While alive, standard output goes to a file of its own in folder (which
+// ends with a path separator); take() returns what was written since the
+// last take(). Nothing else may be printed meanwhile, so report failures
+// after the capture has ended.
 class stdout_capture {
   public:
-    stdout_capture()
+    explicit stdout_capture(const std::string &folder)
+        : path_(folder + "binary_digits_stdout_" + std::to_string(getpid()) + "_" +
+                std::to_string(instances_++))
     {
         std::fflush(stdout);
-        file_ = std::tmpfile();
+        file_ = std::fopen(path_.c_str(), "w+b");
         saved_ = dup(STDOUT_FILENO);
         if (file_ == nullptr || saved_ < 0 || dup2(fileno(file_), STDOUT_FILENO) < 0)
             std::abort();
+        // Where an open file can lose its name (POSIX), nothing is left
+        // behind even by a crash; elsewhere the destructor removes it.
+        std::remove(path_.c_str());
     }
 
     stdout_capture(const stdout_capture &) = delete;
@@ -44,6 +82,7 @@ class stdout_capture {
         dup2(saved_, STDOUT_FILENO);
         close(saved_);
         std::fclose(file_);
+        std::remove(path_.c_str());
     }
 
     std::string take()
@@ -69,6 +108,8 @@ class stdout_capture {
     }
 
   private:
+    static inline int instances_ = 0;
+    std::string path_;
     std::FILE *file_;
     int saved_;
     off_t taken_ = 0;

@@ -1,5 +1,7 @@
 # Checks what the tool asks the dynamic loader for: the C library and libm
-# only (no libstdc++, no libgcc_s), or nothing at all when STATIC is true;
+# only, by the names they have on the platform (libc.so.6, libm.so.6, alpha's
+# libc.so.6.1, musl's libc.musl-<arch>.so.1), so no libstdc++ and no
+# libgcc_s; or nothing at all when STATIC is true;
 # for Windows (WINDOWS true), only DLLs that ship with Windows, which OBJDUMP
 # lists. Takes TOOL, STATIC, WINDOWS and OBJDUMP. Without readelf the test is
 # reported as skipped.
@@ -33,7 +35,8 @@ if(STATIC AND needed)
     message(FATAL_ERROR "the static tool needs shared libraries: ${needed}")
 endif()
 foreach(entry IN LISTS needed)
-    if(NOT entry MATCHES "\\[(libc|libm)\\.so\\.[0-9]+\\]")
+    if(NOT entry MATCHES "\\[(libc|libm)\\.so(\\.[0-9]+)*\\]$"
+            AND NOT entry MATCHES "\\[libc\\.musl-[a-z0-9_]+\\.so\\.[0-9]+\\]$")
         message(FATAL_ERROR "the tool needs more than libc and libm: ${needed}")
     endif()
 endforeach()

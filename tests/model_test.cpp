@@ -15,27 +15,39 @@
 
 namespace {
 
-// Runs the tool's front end on each value, as a fresh process would, and
-// describes the first few answers that differ from the model.
-std::string mismatches(const std::vector<long long> &values)
+// Runs the tool's front end on each argument, as a fresh process would, and
+// describes the first few answers that differ from the model's.
+std::string mismatches(const std::vector<std::string> &arguments)
 {
     std::string report;
     int reported = 0;
-    stdout_capture capture;
-    for (const long long value : values) {
-        const std::string arg = std::to_string(value);
+    stdout_capture capture(testing::TempDir());
+    for (const std::string &arg : arguments) {
         const char *const argv[] = {"binary_digits", arg.c_str(), nullptr};
         reset_digit_tables();
         const int status = run_command_line(2, argv);
         const std::string actual = capture.take();
-        const std::string expected = model_answer(value);
-        if ((actual != expected || status != exit_converted) && reported++ < 5) {
-            report += arg;
-            report += ": wrote " + actual;
-            report += " (status " + std::to_string(status) + "), model " + expected + "\n";
+        const model_outcome expected = model_run(arg.c_str());
+        if ((actual != expected.out || status != expected.status) && reported++ < 5) {
+            // Appended piece by piece: g++ 12 warns (-Wrestrict) about
+            // "literal" + std::string where it inlines it.
+            report += '"';
+            report += printable(arg);
+            report += "\": wrote " + actual;
+            report += " (status " + std::to_string(status) + "), model " + expected.out;
+            report += " (status " + std::to_string(expected.status) + ")\n";
         }
     }
     return report;
+}
+
+std::vector<std::string> as_arguments(const std::vector<long long> &values)
+{
+    std::vector<std::string> arguments;
+    arguments.reserve(values.size());
+    for (const long long value : values)
+        arguments.push_back(std::to_string(value));
+    return arguments;
 }
 
 TEST(model, agrees_with_the_rounding_thresholds_it_is_built_to_find)
@@ -58,6 +70,15 @@ TEST(model, reads_arguments_as_strtoll_does)
         EXPECT_EQ(model_parse(text), std::strtoll(text, nullptr, 10)) << '"' << text << '"';
 }
 
+// The answers that do not come from a conversion, from a fresh process's
+// tables: zero and text that reads as zero, the lowest value, clamping.
+TEST(tool_against_model, arguments_answered_without_a_conversion)
+{
+    EXPECT_EQ(mismatches({"0", "-0", "abc", "", " \t-", "-9223372036854775808",
+                          "-9223372036854775809", "-99999999999999999999", "9223372036854775808"}),
+              "");
+}
+
 TEST(tool_against_model, every_binary_length_for_both_signs)
 {
     std::vector<long long> values;
@@ -72,7 +93,7 @@ TEST(tool_against_model, every_binary_length_for_both_signs)
             values.push_back(-magnitude);
         }
     }
-    EXPECT_EQ(mismatches(values), "");
+    EXPECT_EQ(mismatches(as_arguments(values)), "");
 }
 
 TEST(tool_against_model, both_sides_of_every_rounding_threshold)
@@ -86,7 +107,7 @@ TEST(tool_against_model, both_sides_of_every_rounding_threshold)
             values.push_back(-magnitude);
         }
     }
-    EXPECT_EQ(mismatches(values), "");
+    EXPECT_EQ(mismatches(as_arguments(values)), "");
 }
 
 TEST(tool_against_model, seeded_random_values)
@@ -108,7 +129,7 @@ TEST(tool_against_model, seeded_random_values)
         if (value != 0 && value != LLONG_MIN)
             values.push_back(value);
     }
-    EXPECT_EQ(mismatches(values), "");
+    EXPECT_EQ(mismatches(as_arguments(values)), "");
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 // What write() prints to standard output.
 template <class Write> std::string captured(Write write)
 {
-    stdout_capture capture;
+    stdout_capture capture(testing::TempDir());
     write();
     return capture.take();
 }
