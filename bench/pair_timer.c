@@ -1,10 +1,12 @@
 /*
- * pair_timer RUNS BASELINE -- COMMAND [ARG...]
+ * pair_timer RUNS BASELINE [ARG...] -- COMMAND [ARG...]
  *
- * Starts BASELINE and COMMAND alternately, RUNS times each, with standard
- * output to /dev/null, and prints three numbers: the median wall time of
- * BASELINE and of COMMAND in microseconds, and the median of the per-pair
- * ratios COMMAND / BASELINE. Alternating keeps both under the same load.
+ * Starts BASELINE and COMMAND, each with its own arguments, alternately, RUNS
+ * times each, with standard output to /dev/null, and prints three numbers:
+ * the median wall time of BASELINE and of COMMAND in microseconds, and the
+ * median of the per-pair ratios COMMAND / BASELINE. Alternating keeps both
+ * under the same load. To compare two builds of one program, give both the
+ * same arguments.
  */
 #define _POSIX_C_SOURCE 200809L
 #include <fcntl.h>
@@ -48,13 +50,17 @@ static double median(double *values, int count)
 
 int main(int argc, char *argv[])
 {
-    if (argc < 5 || strcmp(argv[3], "--") != 0) {
-        fprintf(stderr, "usage: pair_timer RUNS BASELINE -- COMMAND [ARG...]\n");
+    int separator = 3;
+    while (separator < argc && strcmp(argv[separator], "--") != 0)
+        ++separator;
+    if (separator + 1 >= argc) {
+        fprintf(stderr, "usage: pair_timer RUNS BASELINE [ARG...] -- COMMAND [ARG...]\n");
         return 2;
     }
     const int runs = atoi(argv[1]);
-    char *baseline[] = {argv[2], NULL};
-    char **command = argv + 4;
+    argv[separator] = NULL; /* ends the baseline's argument vector */
+    char **baseline = argv + 2;
+    char **command = argv + separator + 1;
     double *base = malloc(sizeof(double) * (size_t)runs);
     double *tool = malloc(sizeof(double) * (size_t)runs);
     double *ratio = malloc(sizeof(double) * (size_t)runs);
