@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Makes the Debian package from the README's build, checks what it holds, and
-# runs lintian on it: any error or warning fails.
+# Makes the Debian package from a Release build, checks what it holds and
+# that the tool is hardened, and runs lintian on it: any error or warning
+# fails. (Debian 12's start files carry no control-flow note, so that one
+# check of hardening-check is left out.)
 set -euo pipefail
-(cd build && cpack -G DEB)
-deb=$(ls build/binary-digits_*.deb)
+cd "$(dirname "$0")/.."
+cmake --preset release >/dev/null
+cmake --build --preset release
+rm -f build-release/*.deb
+(cd build-release && cpack -G DEB)
+deb=$(echo build-release/binary-digits_*.deb)
 contents=$(dpkg-deb -c "$deb")
 for path in ./usr/bin/binary_digits ./usr/share/man/man1/binary_digits.1.gz \
     ./usr/share/doc/binary-digits/copyright ./usr/share/doc/binary-digits/changelog.gz; do
     grep -q " $path\$" <<<"$contents" || { echo "package lacks $path"; exit 1; }
 done
 dpkg-deb -f "$deb" Package Version Section Depends
-lintian --fail-on error,warning --display-info --pedantic "$deb" 2>&1 |
-    grep -v 'running with root privileges'
+hardening-check --nocfprotection build-release/binary_digits
+lintian --fail-on error,warning --display-info --pedantic "$deb"
 echo "lintian: no error and no warning"

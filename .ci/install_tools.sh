@@ -22,6 +22,7 @@ need_command git git
 need_package libgtest-dev
 # Packages: lintian for the Debian package, rpmbuild for the RPM.
 need_command lintian lintian
+need_command hardening-check devscripts
 need_command rpmbuild rpm
 # Proof: coverage, static analysis and the fuzzer (libFuzzer comes with
 # clang's run-time libraries).

@@ -5,6 +5,7 @@
 # and the package made under umask 077 must hold folders 0755 and files 0644
 # or 0755, in members of mode 0644.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 source_dir=$(pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

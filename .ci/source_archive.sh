@@ -1,26 +1,43 @@
 #!/usr/bin/env bash
-# Makes the source archive from the README's build, checks that it holds
-# sources only, and runs the README's quick-start commands inside it, away
-# from git.
+# Makes the source archive (git archive of HEAD) twice and checks that it is
+# the same bytes, that it holds exactly the tracked files and the recorded
+# date, and that the README's quick start and the Debian package work inside
+# it, away from git, where making an archive says why it cannot.
 set -euo pipefail
-cmake --build build --target package_source
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build/CMakeCache.txt)
-archive=$PWD/build/binary_digits-$version.tar.gz
-listing=$(tar tzf "$archive")
-if grep -Ev "^binary_digits-$version/" <<<"$listing" ||
-    grep -E '/(\.git|build[^/]*|_CPack_Packages)/|\.(deb|rpm)$|~$' <<<"$listing"; then
-    echo "the source archive holds more than the sources"
+cd "$(dirname "$0")/.."
+cmake --preset release >/dev/null
+cmake --build --preset release --target dist
+archive=$(echo "$PWD"/build-release/binary_digits-*.tar.gz)
+first=$(sha256sum <"$archive")
+cmake --build --preset release --target dist >/dev/null
+[ "$(sha256sum <"$archive")" = "$first" ] || { echo "two archives of HEAD differ"; exit 1; }
+echo "$first $(basename "$archive")"
+
+top=$(basename "$archive" .tar.gz)
+expected=$( (git ls-files; echo SOURCE_DATE_EPOCH) | sed "s|^|$top/|" | sort)
+listed=$(tar tzf "$archive" | grep -v '/$' | sort)
+if [ "$listed" != "$expected" ]; then
+    echo "the archive does not hold exactly the tracked files:"
+    diff <(echo "$expected") <(echo "$listed") || true
     exit 1
 fi
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 tar xzf "$archive" -C "$work"
-cd "$work/binary_digits-$version"
-[ "$(cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null && cmake --build build >/dev/null &&
-    ./build/binary_digits -10)" = 0110 ] || { echo "first quick-start command failed"; exit 1; }
+cd "$work/$top"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build >/dev/null
+[ "$(./build/binary_digits -10)" = 0110 ] || { echo "first quick-start command failed"; exit 1; }
 rm -rf build
-cmake -S . -B build >/dev/null && cmake --build build >/dev/null &&
-    ctest --test-dir build --output-on-failure | tail -n 3
+cmake -S . -B build >/dev/null
+cmake --build build >/dev/null
+ctest --test-dir build --output-on-failure
 (cd build && cpack -G DEB >/dev/null)
 dpkg-deb -f build/*.deb Package Version
-echo "source archive: sources only; the quick start passes in it"
+if out=$(cmake --build build --target dist 2>&1); then
+    echo "an archive was made without git"
+    exit 1
+fi
+grep 'is not a git checkout' <<<"$out"
+echo "source archive: the tracked files, the same bytes twice; the quick start passes in it"

@@ -1,14 +1,11 @@
 #!/usr/bin/env bash
-# cppcheck and g++ -fanalyzer on the tool's own code; any finding fails.
+# The tool's own code built with g++ -fanalyzer, any finding an error, and
+# cppcheck on the same files with the same flags (compile_commands.json).
 set -euo pipefail
-cppcheck --enable=warning,style,performance,portability --std=c++17 --language=c++ \
-    --inline-suppr -I . --quiet --error-exitcode=1 app conversion
-echo "cppcheck: no findings"
-findings=$(for file in app/*.cpp conversion/*.cpp; do
-    g++ -std=c++17 -fanalyzer -O2 -I . -c "$file" -o /dev/null 2>&1
-done)
-if [ -n "$findings" ]; then
-    echo "$findings"
-    exit 1
-fi
+cd "$(dirname "$0")/.."
+cmake --preset analyzer >/dev/null
+cmake --build --preset analyzer --clean-first
 echo "g++ -fanalyzer: no findings"
+cppcheck --enable=warning,style,performance,portability --inline-suppr --quiet \
+    --error-exitcode=1 --project=build-analyzer/compile_commands.json
+echo "cppcheck: no findings"

@@ -2,7 +2,8 @@
 # A build that cannot find GoogleTest still builds the tool, and its test run
 # fails with a message naming GoogleTest instead of passing on what is left.
 set -euo pipefail
-build=build-no-googletest
+cd "$(dirname "$0")/.."
+build="build-no-googletest"
 cmake -S . -B "$build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
     -DBINARY_DIGITS_GOOGLETEST_SOURCE=/nonexistent | grep 'GoogleTest not found'
 cmake --build "$build"

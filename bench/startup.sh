@@ -78,7 +78,7 @@ measure() {
 }
 
 printf '%-44s %14s %14s %8s %7s\n' "" "no-op program" "binary_digits" "ratio" "limit"
-measure "dynamic" "$work/noop" "$build/binary_digits" 1.7 1.35
+measure "dynamic" "$work/noop" "$build/binary_digits" 1.65 1.35
 measure "static" "$work/noop" "$build-static/binary_digits" 0.9 1.0
 if [ -n "$musl_tool" ]; then
     measure "musl" "$work/noop" "$musl_tool" 0.5 0.35

@@ -1,65 +1,57 @@
-# Packages, made in the build directory: cpack -G DEB, cpack -G RPM, and the
-# source archive (target package_source). Every package takes its time
-# stamps from SOURCE_DATE_EPOCH (cpack_project_config.cmake) and gets modes
-# that do not follow the builder's umask (cpack_stage.cmake,
-# cpack_deb_members.cmake), so that the same sources give the same bytes.
+# Packages, made in the build directory: cpack -G DEB, cpack -G RPM, cpack -G
+# ZIP (Windows), and the source archive (target dist). Every time stamp comes
+# from SOURCE_DATE_EPOCH (cpack_project_config.cmake) and no mode follows the
+# builder's umask (cpack_stage.cmake), so that the same sources give the
+# same bytes.
 set(BINARY_DIGITS_MAINTAINER "binary_digits maintainers <maintainers@binary-digits.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 
 set(CPACK_PACKAGE_NAME binary-digits) # Debian names allow no underscore
 set(CPACK_PACKAGE_VENDOR "the binary_digits authors")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_DESCRIPTION "binary_digits writes a decimal integer in base 2: positive
 values as plain binary, negative ones as the two's complement at the
 magnitude's length.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_VERBATIM_VARIABLES ON)
 
 # Read by the scripts below, inside cpack.
 set(CPACK_BINARY_DIGITS_SOURCE_DIR ${PROJECT_SOURCE_DIR})
-set(CPACK_BINARY_DIGITS_MAINTAINER "${BINARY_DIGITS_MAINTAINER}")
 set(CPACK_BINARY_DIGITS_AR "${CMAKE_AR}")
 set(CPACK_BINARY_DIGITS_STRIP "${CMAKE_STRIP}")
+set(CPACK_BINARY_DIGITS_DOCDIR ${CMAKE_INSTALL_DOCDIR})
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_project_config.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_stage.cmake)
-set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_deb_members.cmake)
 
-# Debian
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BINARY_DIGITS_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
-# RPM: dependencies are found by rpmbuild; the system's own folders are
-# left to the system's packages.
+# rpmbuild finds the dependencies; the system's own folders are left to the
+# system's packages; no build-id links (which would own /usr/lib/.build-id).
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_AUTOREQPROV ON)
-# No build-id links (which would own /usr/lib/.build-id), and the package's
-# own times from SOURCE_DATE_EPOCH.
+set(CPACK_RPM_USER_FILELIST "%license /usr/${CMAKE_INSTALL_DOCDIR}/LICENSE")
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1")
-set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-    /usr/share/man /usr/share/man/man1 /usr/share/licenses)
 
-# Windows: cpack -G ZIP gives binary_digits-<version>-win64.zip.
 if(WIN32)
     set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
 endif()
 
-# Source archive: the sources alone.
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION})
-# Written to cpack's configuration as they stand here.
-set(CPACK_VERBATIM_VARIABLES ON)
-string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" source_regex "${PROJECT_SOURCE_DIR}")
-set(CPACK_SOURCE_IGNORE_FILES
-    "^${source_regex}/\\.git(/|$)" "^${source_regex}/build[^/]*(/|$)"
-    "^${source_regex}/fuzz-corpus(/|$)" "/crash-[^/]*$" "/_CPack_Packages/"
-    "\\.(deb|rpm|zip)$" "\\.tar\\.gz$" "~$" "\\.sw[op]$" "/\\.#" "/#[^/]*#$"
-    "/\\.(vscode|idea)(/|$)" "/\\.DS_Store$")
-
+# CPack's own source package would take whatever lies in the source folder.
+set(CPACK_SOURCE_GENERATOR "")
 include(CPack)
+
+add_custom_target(dist
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+        -DNAME=${PROJECT_NAME}-${PROJECT_VERSION} -DOUTPUT_DIR=${PROJECT_BINARY_DIR}
+        -P ${PROJECT_SOURCE_DIR}/cmake/source_archive.cmake
+    COMMENT "Source archive ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz from git"
+    VERBATIM)

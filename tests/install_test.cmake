@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix and checks that exactly the expected
-# files land there (the tool and its manual page, or on Windows the tool,
-# README and LICENSE), and that the installed tool runs.
+# files land there (the tool, its manual page and the license, or on Windows
+# the tool, README.txt and LICENSE), and that the installed tool runs.
 # Takes BUILD_DIR, PREFIX, CONFIG, TOOL_NAME, WINDOWS (true for a Windows
 # build) and EMULATOR (the command line that runs the target's programs,
 # empty for a native build).
@@ -15,10 +15,10 @@ endif()
 file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT installed)
 if(WINDOWS)
-    set(expected LICENSE README.md ${TOOL_NAME})
+    set(expected LICENSE README.txt ${TOOL_NAME})
     set(tool "${PREFIX}/${TOOL_NAME}")
 else()
-    set(expected bin/${TOOL_NAME} share/man/man1/binary_digits.1)
+    set(expected bin/${TOOL_NAME} share/doc/binary_digits/LICENSE share/man/man1/binary_digits.1)
     set(tool "${PREFIX}/bin/${TOOL_NAME}")
 endif()
 if(NOT installed STREQUAL expected)
