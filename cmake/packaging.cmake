@@ -49,9 +49,21 @@ endif()
 set(CPACK_SOURCE_GENERATOR "")
 include(CPack)
 
-add_custom_target(dist
-    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
-        -DNAME=${PROJECT_NAME}-${PROJECT_VERSION} -DOUTPUT_DIR=${PROJECT_BINARY_DIR}
-        -P ${PROJECT_SOURCE_DIR}/cmake/source_archive.cmake
-    COMMENT "Source archive ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz from git"
-    VERBATIM)
+# The source archive is git's; an unpacked archive has no git to make one.
+execute_process(COMMAND git rev-parse --show-toplevel WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE git_top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+file(REAL_PATH ${PROJECT_SOURCE_DIR} source_top)
+if(git_top STREQUAL source_top)
+    add_custom_target(dist
+        COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+            -DNAME=${PROJECT_NAME}-${PROJECT_VERSION} -DOUTPUT_DIR=${PROJECT_BINARY_DIR}
+            -P ${PROJECT_SOURCE_DIR}/cmake/source_archive.cmake
+        COMMENT "Source archive ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz from git"
+        VERBATIM)
+else()
+    add_custom_target(dist
+        COMMAND ${CMAKE_COMMAND} -E echo
+            "dist: ${PROJECT_SOURCE_DIR} is not a git checkout, and the source archive is made from one"
+        COMMAND ${CMAKE_COMMAND} -E false
+        VERBATIM)
+endif()

@@ -1,12 +1,8 @@
 # The source archive NAME.tar.gz in OUTPUT_DIR: git archive of the checked-out
 # commit, under NAME/, so tracked files only, with that commit's time in
 # NAME/SOURCE_DATE_EPOCH for packages built from it away from git. The same
-# commit gives the same bytes. Takes SOURCE_DIR, NAME and OUTPUT_DIR.
-execute_process(COMMAND git -C "${SOURCE_DIR}" rev-parse --show-toplevel
-    OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE result)
-if(NOT result EQUAL 0 OR NOT top STREQUAL SOURCE_DIR)
-    message(FATAL_ERROR "${SOURCE_DIR} is not a git checkout: the source archive is made from one")
-endif()
+# commit gives the same bytes. Takes SOURCE_DIR (a git checkout), NAME and
+# OUTPUT_DIR.
 execute_process(COMMAND git -C "${SOURCE_DIR}" status --porcelain --untracked-files=no
     OUTPUT_VARIABLE changes COMMAND_ERROR_IS_FATAL ANY)
 if(changes)
