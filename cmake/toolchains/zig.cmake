@@ -30,3 +30,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
+    # CMake's rules for Apple ask the linker to be verbose (-Wl,-v) in the
+    # compiler checks, which zig's linker refuses; this file undoes that.
+    set(CMAKE_USER_MAKE_RULES_OVERRIDE ${CMAKE_CURRENT_LIST_DIR}/zig_apple_rules.cmake)
+    # Rewrites the paths of shared libraries in installed programs; the
+    # tool links none of its own, so a no-op serves.
+    set(CMAKE_INSTALL_NAME_TOOL true)
+endif()

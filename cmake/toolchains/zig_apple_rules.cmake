@@ -1,4 +1,3 @@
-# Read after CMake's rules for Apple's compilers, which ask the linker to be
-# verbose (-Wl,-v) in the compiler checks; zig's linker takes no -v.
+# Read after CMake's rules for Apple's compilers (see zig.cmake).
 set(CMAKE_C_VERBOSE_FLAG "-v")
 set(CMAKE_CXX_VERBOSE_FLAG "-v")
