@@ -1,7 +1,10 @@
 # Checks what the tool asks the dynamic loader for: the C library and libm
 # only, by the names they have on the platform (libc.so.6, libm.so.6, alpha's
-# libc.so.6.1, musl's libc.musl-<arch>.so.1), so no libstdc++ and no
-# libgcc_s; or nothing at all when STATIC is true;
+# libc.so.6.1, musl's libc.musl-<arch>.so.1), and the C library's dynamic
+# loader, which is loaded for every program anyway (ld-linux.so.3, ld.so.1:
+# where glibc keeps the stack protector's guard value in it, as on armel,
+# MIPS and RISC-V); so no libstdc++ and no libgcc_s; or nothing at all when
+# STATIC is true;
 # for Windows (WINDOWS true), only DLLs that ship with Windows, which OBJDUMP
 # lists. Takes TOOL, STATIC, WINDOWS and OBJDUMP. Without readelf the test is
 # reported as skipped.
@@ -36,8 +39,9 @@ if(STATIC AND needed)
 endif()
 foreach(entry IN LISTS needed)
     if(NOT entry MATCHES "\\[(libc|libm)\\.so(\\.[0-9]+)*\\]$"
-            AND NOT entry MATCHES "\\[libc\\.musl-[a-z0-9_]+\\.so\\.[0-9]+\\]$")
-        message(FATAL_ERROR "the tool needs more than libc and libm: ${needed}")
+            AND NOT entry MATCHES "\\[libc\\.musl-[a-z0-9_]+\\.so\\.[0-9]+\\]$"
+            AND NOT entry MATCHES "\\[ld(64)?(-linux[-a-z0-9_]*)?\\.so\\.[0-9]+\\]$")
+        message(FATAL_ERROR "the tool needs more than libc, libm and the loader: ${needed}")
     endif()
 endforeach()
 message("needed: ${needed}")
