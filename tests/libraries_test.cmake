@@ -2,7 +2,7 @@
 # only, by the names they have on the platform (libc.so.6, libm.so.6, alpha's
 # libc.so.6.1, musl's libc.musl-<arch>.so.1), and the C library's dynamic
 # loader, which is loaded for every program anyway (ld-linux.so.3, ld.so.1:
-# where glibc keeps the stack protector's guard value in it, as on armel,
+# named where glibc keeps the stack protector's guard value in it, as on ARM,
 # MIPS and RISC-V); so no libstdc++ and no libgcc_s; or nothing at all when
 # STATIC is true;
 # for Windows (WINDOWS true), only DLLs that ship with Windows, which OBJDUMP
