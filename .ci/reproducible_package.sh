@@ -17,7 +17,7 @@ package() {
         git clone -q "$source_dir" "$1"
         cd "$1"
         env -u SOURCE_DATE_EPOCH TZ="$3" LC_ALL="$4" LANG="$4" bash -c '
-            cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+            cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBINARY_DIGITS_TESTS=OFF >/dev/null
             cmake --build build >/dev/null
             cd build && cpack -G DEB >/dev/null'
     )

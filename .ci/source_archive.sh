@@ -29,9 +29,6 @@ cd "$work/$top"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build >/dev/null
 [ "$(./build/binary_digits -10)" = 0110 ] || { echo "first quick-start command failed"; exit 1; }
-rm -rf build
-cmake -S . -B build >/dev/null
-cmake --build build >/dev/null
 ctest --test-dir build --output-on-failure
 (cd build && cpack -G DEB >/dev/null)
 dpkg-deb -f build/*.deb Package Version
