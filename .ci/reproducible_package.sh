@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Runs the README's package commands in two fresh clones of HEAD, at
-# different paths and times, with different umask, time zone and locale and
-# no SOURCE_DATE_EPOCH: the tools and the .deb files must be bit-identical,
-# and the package made under umask 077 must hold folders 0755 and files 0644
-# or 0755, in members of mode 0644.
+# Makes the Debian package (a Release build of the tool, cpack -G DEB) in two
+# fresh clones of HEAD, at different paths and times, with different umask,
+# time zone and locale and no SOURCE_DATE_EPOCH: the tools and the .deb files
+# must be bit-identical, and the package made under umask 077 must hold
+# folders 0755 and files 0644 or 0755, in members of mode 0644.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$(pwd)
