@@ -82,13 +82,20 @@ measure "dynamic" "$work/noop" "$build/binary_digits" 1.65 1.35
 measure "static" "$work/noop" "$build-static/binary_digits" 0.9 1.0
 if [ -n "$musl_tool" ]; then
     measure "musl" "$work/noop" "$musl_tool" 0.5 0.35
-    if [ -n "$musl_noop" ]; then
-        measure "musl, against the static musl no-op" "$musl_noop" "$musl_tool" - 1.25
-    else
-        echo "musl against the static musl no-op: musl-gcc not found (Debian: musl-tools)"
-    fi
 else
     echo "musl: the musl build needs zig (see cmake/toolchains/zig.cmake), not measured"
+fi
+# The same builds against the cheapest process to start; only the musl
+# build has a limit there.
+if [ -n "$musl_noop" ]; then
+    against=", against the static musl no-op"
+    measure "dynamic$against" "$musl_noop" "$build/binary_digits" - -
+    measure "static$against" "$musl_noop" "$build-static/binary_digits" - -
+    if [ -n "$musl_tool" ]; then
+        measure "musl$against" "$musl_noop" "$musl_tool" - 1.25
+    fi
+else
+    echo "against the static musl no-op: musl-gcc not found (Debian: musl-tools)"
 fi
 echo "($runs alternating pairs; wall-time ratio is the median of per-pair ratios)"
 exit $status
