@@ -1,10 +1,12 @@
-#include "app/command_line.hpp"
+#include "command_line.hpp"
 
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 
-#include "conversion/binary_digits.hpp"
+#include "binary_digits.hpp"
+
+namespace binary_digits {
 
 // Both "%s" take the program name.
 static constexpr char usage_text[] =
@@ -64,3 +66,5 @@ int run_command_line(int argc, const char *const argv[])
         return exit_write_failed;
     return status;
 }
+
+} // namespace binary_digits

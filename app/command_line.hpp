@@ -2,6 +2,8 @@
 #ifndef BINARY_DIGITS_APP_COMMAND_LINE_HPP
 #define BINARY_DIGITS_APP_COMMAND_LINE_HPP
 
+namespace binary_digits {
+
 // Exit statuses. The shell sees exit_lowest as 255.
 enum exit_status : int {
     exit_converted = 0,     // the digits of a nonzero value were written
@@ -14,5 +16,7 @@ enum exit_status : int {
 // to standard output, flushes it, and returns the exit status. Runs once per
 // process: it leaves the program-wide digit tables changed.
 int run_command_line(int argc, const char *const argv[]);
+
+} // namespace binary_digits
 
 #endif

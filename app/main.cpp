@@ -1,4 +1,4 @@
-#include "app/command_line.hpp"
+#include "command_line.hpp"
 
 #ifdef _WIN32
 
@@ -24,14 +24,14 @@ int wmain(int argc, wchar_t *wide_argv[])
                                 static_cast<int>(sizeof utf8_arguments[i]), nullptr, nullptr) > 0)
             argv[i] = utf8_arguments[i];
     }
-    return run_command_line(argc, argv);
+    return binary_digits::run_command_line(argc, argv);
 }
 
 #else
 
 int main(int argc, char *argv[])
 {
-    return run_command_line(argc, argv);
+    return binary_digits::run_command_line(argc, argv);
 }
 
 #endif

@@ -1,9 +1,10 @@
-#include "conversion/binary_digits.hpp"
+#include "binary_digits.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <iterator>
+
+namespace binary_digits {
 
 digit_table magnitude_digits = {1};
 digit_table complement_digits = {};
@@ -15,9 +16,15 @@ long long count_binary_digits(long long magnitude)
     // makes that rounding happen where registers are wider than a double
     // (the x87 unit of 32-bit x86 would otherwise compare all 64 bits).
     const volatile double converted = static_cast<double>(magnitude);
+    // 2^n by doubling rather than by pow(2, n), so that the tool needs no
+    // libm: every power of two up to 2^64 is exact in a double, so each
+    // comparison is the same as with pow.
     long long n = 1;
-    while (std::pow(2.0, static_cast<double>(n)) <= converted)
+    double power = 2.0;
+    while (power <= converted) {
         ++n;
+        power *= 2.0;
+    }
     return n;
 }
 
@@ -71,3 +78,5 @@ void print_lowest()
     for (long long p = 0; p < digit_positions; ++p)
         std::printf("%lld", magnitude_digits[p]);
 }
+
+} // namespace binary_digits

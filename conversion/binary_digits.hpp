@@ -11,6 +11,8 @@
 #ifndef BINARY_DIGITS_CONVERSION_BINARY_DIGITS_HPP
 #define BINARY_DIGITS_CONVERSION_BINARY_DIGITS_HPP
 
+namespace binary_digits {
+
 constexpr long long digit_positions = 64;
 
 // One binary digit, 0 or 1, per element; position 0 is the least significant.
@@ -42,5 +44,7 @@ void add_one(digit_table &twos_digits);
 void print_magnitude(long long digit_count);
 void print_twos(const digit_table &twos_digits, long long digit_count);
 void print_lowest();
+
+} // namespace binary_digits
 
 #endif

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "app/command_line.hpp"
+#include "command_line.hpp"
 #include "in_process.hpp"
 #include "model.hpp"
+
+using namespace binary_digits;
 
 namespace {
 

@@ -16,12 +16,14 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_line.hpp"
+#include "command_line.hpp"
 #include "test_support.hpp"
 
 // POSIX leaves the declaration to the program; glibc declares it only on
 // request, and macOS never does.
 extern char **environ; // NOLINT(readability-redundant-declaration)
+
+using namespace binary_digits;
 
 namespace {
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion/binary_digits.hpp"
+#include "binary_digits.hpp"
 #include "test_support.hpp"
+
+using namespace binary_digits;
 
 namespace {
 

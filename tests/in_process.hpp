@@ -11,19 +11,19 @@
 
 #include <unistd.h>
 
-#include "conversion/binary_digits.hpp"
+#include "binary_digits.hpp"
 
 // The program-wide tables as the program's own initializers left them,
 // copied before main starts and so before any conversion.
 struct digit_tables_snapshot {
-    digit_table magnitude;
-    digit_table complement;
+    binary_digits::digit_table magnitude;
+    binary_digits::digit_table complement;
 };
 
 inline const digit_tables_snapshot initial_digit_tables = [] {
     digit_tables_snapshot snapshot{};
-    std::memcpy(snapshot.magnitude, magnitude_digits, sizeof magnitude_digits);
-    std::memcpy(snapshot.complement, complement_digits, sizeof complement_digits);
+    std::memcpy(snapshot.magnitude, binary_digits::magnitude_digits, sizeof snapshot.magnitude);
+    std::memcpy(snapshot.complement, binary_digits::complement_digits, sizeof snapshot.complement);
     return snapshot;
 }();
 
@@ -31,8 +31,10 @@ inline const digit_tables_snapshot initial_digit_tables = [] {
 // sees them as a fresh run of the tool would.
 inline void reset_digit_tables()
 {
-    std::memcpy(magnitude_digits, initial_digit_tables.magnitude, sizeof magnitude_digits);
-    std::memcpy(complement_digits, initial_digit_tables.complement, sizeof complement_digits);
+    std::memcpy(binary_digits::magnitude_digits, initial_digit_tables.magnitude,
+                sizeof initial_digit_tables.magnitude);
+    std::memcpy(binary_digits::complement_digits, initial_digit_tables.complement,
+                sizeof initial_digit_tables.complement);
 }
 
 // The text with every byte outside printable ASCII, and the backslash and

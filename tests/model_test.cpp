@@ -9,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/command_line.hpp"
+#include "command_line.hpp"
 #include "model.hpp"
 #include "test_support.hpp"
+
+using namespace binary_digits;
 
 namespace {
 
