@@ -2,11 +2,16 @@
  * pair_timer RUNS BASELINE [ARG...] -- COMMAND [ARG...]
  *
  * Starts BASELINE and COMMAND, each with its own arguments, alternately, RUNS
- * times each, with standard output to /dev/null, and prints three numbers:
- * the median wall time of BASELINE and of COMMAND in microseconds, and the
- * median of the per-pair ratios COMMAND / BASELINE. Alternating keeps both
- * under the same load. To compare two builds of one program, give both the
- * same arguments.
+ * times each, with standard output to /dev/null, and prints on one line the
+ * median wall time of BASELINE and of COMMAND in microseconds and the median
+ * of the per-pair ratios COMMAND / BASELINE:
+ *   baseline 883.0 us, command 1086.0 us, ratio 1.230 (medians of 400 pairs)
+ * Alternating keeps both under the same load. To compare two builds of one
+ * program, give both the same arguments.
+ *
+ * Both commands must exit with status 0 every time: a run that crashes or
+ * fails is not a time worth having, so it stops the timer with a message and
+ * status 2.
  */
 #define _POSIX_C_SOURCE 200809L
 #include <fcntl.h>
@@ -31,8 +36,20 @@ static double run_once(char *const argv[], posix_spawn_file_actions_t *actions)
         perror(argv[0]);
         exit(2);
     }
-    waitpid(child, &status, 0);
+    if (waitpid(child, &status, 0) != child) {
+        perror("waitpid");
+        exit(2);
+    }
     clock_gettime(CLOCK_MONOTONIC, &end);
+    if (WIFSIGNALED(status)) {
+        fprintf(stderr, "pair_timer: %s was ended by signal %d\n", argv[0], WTERMSIG(status));
+        exit(2);
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fprintf(stderr, "pair_timer: %s exited with status %d, not 0\n", argv[0],
+                WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        exit(2);
+    }
     return (double)(end.tv_sec - start.tv_sec) * 1e6 + (double)(end.tv_nsec - start.tv_nsec) / 1e3;
 }
 
@@ -86,6 +103,7 @@ int main(int argc, char *argv[])
         }
         ratio[i] = tool[i] / base[i];
     }
-    printf("%.1f %.1f %.3f\n", median(base, runs), median(tool, runs), median(ratio, runs));
+    printf("baseline %.1f us, command %.1f us, ratio %.3f (medians of %d pairs)\n",
+           median(base, runs), median(tool, runs), median(ratio, runs), runs);
     return 0;
 }

@@ -73,15 +73,18 @@ measure() {
         echo "instructions, $1: valgrind not found, not counted"
     fi
     local base_us tool_us r
-    read -r base_us tool_us r < <("$work/pair_timer" "$runs" "$2" -- "$3" "$arg")
+    # "baseline B us, command C us, ratio R (medians of N pairs)"
+    read -r _ base_us _ _ tool_us _ _ r _ < <("$work/pair_timer" "$runs" "$2" -- "$3" "$arg")
     row "median wall time, $1" "$base_us us" "$tool_us us" "$r" "$5"
 }
 
 printf '%-44s %14s %14s %8s %7s\n' "" "no-op program" "binary_digits" "ratio" "limit"
-measure "dynamic" "$work/noop" "$build/binary_digits" 1.65 1.35
+measure "dynamic" "$work/noop" "$build/binary_digits" 1.40 1.15
 measure "static" "$work/noop" "$build-static/binary_digits" 0.9 1.0
 if [ -n "$musl_tool" ]; then
-    measure "musl" "$work/noop" "$musl_tool" 0.5 0.35
+    # No wall-time limit here: even the static musl no-op starts at about
+    # 0.37 of the dynamic no-op's time, which bounds what any program can do.
+    measure "musl" "$work/noop" "$musl_tool" 0.5 -
 else
     echo "musl: the musl build needs zig (see cmake/toolchains/zig.cmake), not measured"
 fi

@@ -1,10 +1,12 @@
 // Runs the built tool as a child process and checks its standard output byte
 // for byte, its standard error (always empty) and its exit status.
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -36,15 +38,39 @@ struct outcome {
     int status;
 };
 
-std::string read_all(int fd)
+// Reads the child's standard output (unless out_fd is -1) and standard error
+// as each has something, until both end, so that a child that fills one
+// pipe never waits for the test to drain the other.
+void read_both(int out_fd, int err_fd, std::string &out, std::string &err)
 {
-    std::string text;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0)
-        text.append(buffer, static_cast<std::size_t>(got));
-    close(fd);
-    return text;
+    pollfd fds[] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    std::string *texts[] = {&out, &err};
+    int open_fds = out_fd >= 0 ? 2 : 1;
+    while (open_fds > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            ADD_FAILURE() << "poll failed";
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0)
+                continue;
+            char buffer[4096];
+            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                texts[i]->append(buffer, static_cast<std::size_t>(got));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1; // poll skips it from now on
+                --open_fds;
+            }
+        }
+    }
+    for (const pollfd &fd : fds) {
+        if (fd.fd >= 0)
+            close(fd.fd);
+    }
 }
 
 // The tool under test: the one built with these tests, started through the
@@ -83,10 +109,26 @@ const tool_under_test &tool()
     return chosen;
 }
 
-outcome run_tool(const std::vector<std::string> &args, const char *program_name = "binary_digits",
-                 sink out = sink::pipe)
+// The tool built with standard output unbuffered (unbuffered_main.cpp), run
+// through the emulator of a cross build, whichever tool is under test.
+const tool_under_test &unbuffered_tool()
 {
-    const tool_under_test &t = tool();
+    static const tool_under_test chosen = [] {
+        tool_under_test t;
+        t.path = BINARY_DIGITS_UNBUFFERED_EXE;
+#ifdef BINARY_DIGITS_EMULATOR
+        t.launcher = {BINARY_DIGITS_EMULATOR};
+#endif
+        t.sets_name = true;
+        t.windows = false;
+        return t;
+    }();
+    return chosen;
+}
+
+outcome run_program(const tool_under_test &t, const std::vector<std::string> &args,
+                    const char *program_name, sink out)
+{
     std::vector<char *> argv;
     for (const std::string &word : t.launcher)
         argv.push_back(const_cast<char *>(word.c_str()));
@@ -162,14 +204,18 @@ outcome run_tool(const std::vector<std::string> &args, const char *program_name 
     }
 
     outcome result;
-    if (out_pipe[0] >= 0)
-        result.out = read_all(out_pipe[0]);
-    result.err = read_all(err_pipe[0]);
+    read_both(out_pipe[0], err_pipe[0], result.out, result.err);
     int wait_status = 0;
     waitpid(child, &wait_status, 0);
     // A signal shows as the shell shows it: 128 plus its number.
     result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
     return result;
+}
+
+outcome run_tool(const std::vector<std::string> &args, const char *program_name = "binary_digits",
+                 sink out = sink::pipe)
+{
+    return run_program(tool(), args, program_name, out);
 }
 
 std::string usage_note(const std::string &name)
@@ -181,11 +227,22 @@ std::string usage_note(const std::string &name)
            "or minimum values.\n";
 }
 
-// The program name that a usage note gives on its first line of text.
-std::string reported_name(const std::string &note)
+// The name the tool finds in argv[0] when the test starts it as
+// program_name. A launcher that cannot set the name starts it by its path,
+// which wine shows as Windows sees it: the root folder is drive Z:.
+std::string started_name(const char *program_name)
 {
-    const std::size_t end = note.find(" <NOMBRE_ENTIER>");
-    return note.size() > 1 && end != std::string::npos ? note.substr(1, end - 1) : "";
+    const tool_under_test &t = tool();
+    if (t.sets_name)
+        return program_name;
+    if (!t.windows || t.path.empty() || t.path[0] != '/')
+        return t.path;
+    std::string windows_path = "Z:" + t.path;
+    for (char &c : windows_path) {
+        if (c == '/')
+            c = '\\';
+    }
+    return windows_path;
 }
 
 const std::string lowest_answer = "1" + repeat('0', 63);
@@ -211,17 +268,11 @@ class command_line_test : public testing::TestWithParam<cli_case> {};
 TEST_P(command_line_test, writes_the_expected_bytes_and_status)
 {
     const outcome result = run_tool(GetParam().args);
-    // Where the program name cannot be set, the usage note must name the tool
-    // the same way on both lines.
-    const bool names_itself = !tool().sets_name && GetParam().args.empty();
-    EXPECT_EQ(result.out, names_itself ? usage_note(reported_name(result.out)) : GetParam().out);
+    EXPECT_EQ(result.out, GetParam().out);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, GetParam().status);
 }
 
-const cli_case usage_cases[] = {
-    {"no_argument", {}, usage_note("binary_digits"), 1},
-};
 
 const cli_case zero_cases[] = {
     {"zero", {"0"}, "0", 1},
@@ -294,7 +345,6 @@ const cli_case lowest_cases[] = {
     {"far_below_lowest_clamps", {"-99999999999999999999999"}, lowest_answer, 255},
 };
 
-INSTANTIATE_TEST_SUITE_P(usage, command_line_test, testing::ValuesIn(usage_cases), case_name());
 INSTANTIATE_TEST_SUITE_P(zero, command_line_test, testing::ValuesIn(zero_cases), case_name());
 INSTANTIATE_TEST_SUITE_P(parsing, command_line_test, testing::ValuesIn(parsing_cases), case_name());
 INSTANTIATE_TEST_SUITE_P(positive, command_line_test, testing::ValuesIn(positive_cases),
@@ -303,17 +353,35 @@ INSTANTIATE_TEST_SUITE_P(negative, command_line_test, testing::ValuesIn(negative
                          case_name());
 INSTANTIATE_TEST_SUITE_P(lowest, command_line_test, testing::ValuesIn(lowest_cases), case_name());
 
-TEST(usage_note, names_the_program_as_it_was_started_on_both_lines)
+// Without an argument: the usage note, naming the program as the test
+// started it, on both lines.
+struct program_name_case {
+    const char *name;
+    const char *program_name;
+};
+
+void PrintTo(const program_name_case &c, std::ostream *os)
 {
-    const outcome result = run_tool({}, "/opt/my tools/bd");
-    if (tool().sets_name) {
-        EXPECT_EQ(result.out, usage_note("/opt/my tools/bd"));
-    } else {
-        EXPECT_NE(reported_name(result.out).find("binary_digits"), std::string::npos);
-        EXPECT_EQ(result.out, usage_note(reported_name(result.out)));
-    }
+    *os << "argv[0] \"" << c.program_name << "\"";
+}
+
+class usage_note_test : public testing::TestWithParam<program_name_case> {};
+
+TEST_P(usage_note_test, names_the_program_as_it_was_started_on_both_lines)
+{
+    const outcome result = run_tool({}, GetParam().program_name);
+    EXPECT_EQ(result.out, usage_note(started_name(GetParam().program_name)));
+    EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.status, 1);
 }
+
+const program_name_case program_name_cases[] = {
+    {"plain_name", "binary_digits"},
+    {"path_with_a_blank", "/opt/my tools/bd"},
+};
+
+INSTANTIATE_TEST_SUITE_P(no_argument, usage_note_test, testing::ValuesIn(program_name_cases),
+                         case_name());
 
 // The kernel never starts a program without element 0, so this calls the
 // front end directly.
@@ -379,30 +447,16 @@ INSTANTIATE_TEST_SUITE_P(every_answer, unwritable_output_test,
 // With standard output unbuffered (as under stdbuf -o0), every digit is
 // written at once, so the final fflush has nothing left to write and
 // succeeds; only the stream's error indicator tells that the writes failed.
-// This runs in-process, since the buffering of a stream can only be changed
-// from inside; the C libraries the tests run on allow changing it on a stream
-// already in use.
+// The buffering of a stream can be changed only before its first use, so a
+// build of the tool that does that at the start of main runs here.
 TEST(unbuffered_output, that_cannot_be_written_still_gives_status_2)
 {
     if (!has_full_device())
         GTEST_SKIP() << "this system has no /dev/full";
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int full = open("/dev/full", O_WRONLY);
-    ASSERT_GE(saved, 0);
-    ASSERT_GE(full, 0);
-    dup2(full, STDOUT_FILENO);
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-
-    const char *const argv[] = {"binary_digits", "10", nullptr};
-    reset_digit_tables();
-    const int status = run_command_line(2, argv);
-
-    std::clearerr(stdout);
-    dup2(saved, STDOUT_FILENO);
-    close(saved);
-    close(full);
-    EXPECT_EQ(status, 2);
+    const outcome result =
+        run_program(unbuffered_tool(), {"10"}, "binary_digits", sink::full_device);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.status, 2);
 }
 
 // A reader that has gone ends the tool by SIGPIPE, as it ends any filter;

@@ -1,13 +1,36 @@
 # Installs the build into a fresh prefix and checks that exactly the expected
-# files land there (the tool, its manual page and the license, or on Windows
-# the tool, README.txt and LICENSE), and that the installed tool runs.
+# files land there, in the install directories the build was configured with
+# (the tool, its manual page and the license, or on Windows the tool,
+# README.txt and LICENSE), and that the installed tool runs.
 # Takes BUILD_DIR, PREFIX, CONFIG, TOOL_NAME, WINDOWS (true for a Windows
-# build) and EMULATOR (the command line that runs the target's programs,
-# empty for a native build).
+# build), BINDIR, MANDIR and DOCDIR (CMAKE_INSTALL_<dir>) and EMULATOR (the
+# command line that runs the target's programs, empty for a native build).
+#
+# The user's own installation is left alone: an inherited DESTDIR is ignored,
+# and build/install_manifest.txt, which every install rewrites, is put back
+# as it was, so that it still lists what the user installed.
+foreach(dir IN ITEMS BINDIR MANDIR DOCDIR)
+    if(IS_ABSOLUTE "${${dir}}")
+        message("CMAKE_INSTALL_${dir} is absolute (${${dir}}): skipping, since the files "
+            "would not go into a temporary prefix")
+        return()
+    endif()
+endforeach()
+
+set(manifest "${BUILD_DIR}/install_manifest.txt")
+if(EXISTS "${manifest}")
+    file(READ "${manifest}" saved_manifest)
+endif()
+unset(ENV{DESTDIR})
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(
     COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" --config "${CONFIG}"
     RESULT_VARIABLE result)
+if(DEFINED saved_manifest)
+    file(WRITE "${manifest}" "${saved_manifest}")
+else()
+    file(REMOVE "${manifest}")
+endif()
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
@@ -18,9 +41,10 @@ if(WINDOWS)
     set(expected LICENSE README.txt ${TOOL_NAME})
     set(tool "${PREFIX}/${TOOL_NAME}")
 else()
-    set(expected bin/${TOOL_NAME} share/doc/binary_digits/LICENSE share/man/man1/binary_digits.1)
-    set(tool "${PREFIX}/bin/${TOOL_NAME}")
+    set(expected ${BINDIR}/${TOOL_NAME} ${DOCDIR}/LICENSE ${MANDIR}/man1/binary_digits.1)
+    set(tool "${PREFIX}/${BINDIR}/${TOOL_NAME}")
 endif()
+list(SORT expected)
 if(NOT installed STREQUAL expected)
     message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()

@@ -1,10 +1,10 @@
-# Checks what the tool asks the dynamic loader for: the C library and libm
-# only, by the names they have on the platform (libc.so.6, libm.so.6, alpha's
-# libc.so.6.1, musl's libc.musl-<arch>.so.1), and the C library's dynamic
-# loader, which is loaded for every program anyway (ld-linux.so.3, ld.so.1:
-# named where glibc keeps the stack protector's guard value in it, as on ARM,
-# MIPS and RISC-V); so no libstdc++ and no libgcc_s; or nothing at all when
-# STATIC is true;
+# Checks what the tool asks the dynamic loader for: the C library only, by
+# the names it has on the platform (libc.so.6, alpha's libc.so.6.1, musl's
+# libc.musl-<arch>.so.1), and the C library's dynamic loader (ld-linux.so.3,
+# ld.so.1, ...) only where the tool takes the stack protector's guard value
+# from it (__stack_chk_guard, as glibc has it on ARM, MIPS and RISC-V); so
+# no libm, no libstdc++ and no libgcc_s; or nothing at all when STATIC is
+# true;
 # for Windows (WINDOWS true), only DLLs that ship with Windows, which OBJDUMP
 # lists. Takes TOOL, STATIC, WINDOWS and OBJDUMP. Without readelf the test is
 # reported as skipped.
@@ -37,11 +37,26 @@ string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
 if(STATIC AND needed)
     message(FATAL_ERROR "the static tool needs shared libraries: ${needed}")
 endif()
+execute_process(COMMAND "${READELF}" --dyn-syms --wide "${TOOL}"
+    OUTPUT_VARIABLE symbols RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "readelf --dyn-syms failed on ${TOOL}")
+endif()
+set(guard_from_loader OFF)
+if(symbols MATCHES " UND __stack_chk_guard")
+    set(guard_from_loader ON)
+endif()
 foreach(entry IN LISTS needed)
-    if(NOT entry MATCHES "\\[(libc|libm)\\.so(\\.[0-9]+)*\\]$"
-            AND NOT entry MATCHES "\\[libc\\.musl-[a-z0-9_]+\\.so\\.[0-9]+\\]$"
-            AND NOT entry MATCHES "\\[ld(64)?(-linux[-a-z0-9_]*)?\\.so\\.[0-9]+\\]$")
-        message(FATAL_ERROR "the tool needs more than libc, libm and the loader: ${needed}")
+    if(entry MATCHES "\\[libc\\.so(\\.[0-9]+)*\\]$"
+            OR entry MATCHES "\\[libc\\.musl-[a-z0-9_]+\\.so\\.[0-9]+\\]$")
+        continue()
     endif()
+    if(guard_from_loader AND entry MATCHES "\\[ld(64)?(-linux[-a-z0-9_]*)?\\.so\\.[0-9]+\\]$")
+        continue()
+    endif()
+    if(guard_from_loader)
+        message(FATAL_ERROR "the tool needs more than the C library and its loader: ${needed}")
+    endif()
+    message(FATAL_ERROR "the tool needs more than the C library: ${needed}")
 endforeach()
 message("needed: ${needed}")

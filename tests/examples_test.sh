@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Runs every example of the given documents against the built tool and
+# compares what it prints with what the document shows, byte for byte.
+#
+# Usage: examples_test.sh TOOL EMULATOR FILE...
+#   TOOL: the built tool; EMULATOR: the command line that runs the target's
+#   programs (qemu-user, wine), or empty.
+#
+# An example is a line "$ COMMAND" followed by the lines it prints, up to the
+# next "$ " line or the end of the block: a fenced block (```) in Markdown,
+# .EX to .EE in a manual page (where \- is a minus sign). The command runs in
+# bash, in an empty folder, with standard output and error together, as a
+# terminal shows them; "binary_digits" in it is the tool under test. A block
+# after a line "<!-- not run by the examples test: REASON -->" (Markdown) or
+# '.\" not run by the examples test: REASON' (manual page) is not run, and
+# the reason is printed; "not run by the examples test on Windows: REASON"
+# does that only for a Windows build of the tool (TOOL ends in .exe).
+set -uo pipefail
+
+tool=$1
+emulator=$2
+shift 2
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/bin" "$work/run"
+
+# How "binary_digits" starts the tool, and whether it then goes by that name.
+# qemu-user sets the program name with -0; wine cannot set it.
+names_itself=yes
+if [ -z "$emulator" ]; then
+    ln -s "$tool" "$work/bin/binary_digits"
+    prelude=
+else
+    read -r -a launcher <<<"$emulator"
+    case ${launcher[0]##*/} in
+    qemu-*) launcher+=(-0 binary_digits) ;;
+    *) names_itself=no ;;
+    esac
+    prelude="binary_digits() { $(printf '%q ' "${launcher[@]}" "$tool")\"\$@\"; }"
+fi
+
+run=0
+not_run=0
+failed=0
+
+# check FILE LINE COMMAND EXPECTED
+check() {
+    local actual
+    if [ "$names_itself" = no ] && [[ $4 == *binary_digits* ]]; then
+        echo "$1:$2: not run: the launcher cannot set the program name"
+        not_run=$((not_run + 1))
+        return
+    fi
+    actual=$(cd "$work/run" && PATH="$work/bin:$PATH" LC_ALL=C bash -c "$prelude
+$3" 2>&1; printf x)
+    actual=${actual%x}
+    run=$((run + 1))
+    if [ "$actual" != "$4" ]; then
+        failed=$((failed + 1))
+        echo "$1:$2: \$ $3"
+        echo "  shown (as sed -n l writes it):"
+        printf '%s' "$4" | sed -n l | sed 's/^/    /'
+        echo "  printed:"
+        printf '%s' "$actual" | sed -n l | sed 's/^/    /'
+    fi
+}
+
+for file in "$@"; do
+    case $file in
+    *.md) opening='^```' closing='^```' skip_marker='^<!-- not run by the examples test( on Windows)?: (.*) -->$' ;;
+    *) opening='^\.EX$' closing='^\.EE$' skip_marker='^\.\\" not run by the examples test( on Windows)?: (.*)$' ;;
+    esac
+    in_block=no
+    skip_reason=
+    command=
+    found=0
+    number=0
+    # Ends the example in progress, if any.
+    finish() {
+        if [ -n "$command" ]; then
+            found=$((found + 1))
+            if [ -n "$skip_reason" ]; then
+                echo "$file:$command_line: not run: $skip_reason"
+                not_run=$((not_run + 1))
+            else
+                check "$file" "$command_line" "$command" "$expected"
+            fi
+        fi
+        command=
+    }
+    while IFS= read -r line || [ -n "$line" ]; do
+        number=$((number + 1))
+        if [ "$in_block" = no ]; then
+            if [[ $line =~ $opening ]]; then
+                in_block=yes
+            elif [[ $line =~ $skip_marker ]]; then
+                if [ -z "${BASH_REMATCH[1]}" ] || [[ $tool == *.exe ]]; then
+                    skip_reason=${BASH_REMATCH[2]}
+                fi
+                continue
+            fi
+            [ "$in_block" = yes ] || skip_reason=
+            continue
+        fi
+        if [[ $line =~ $closing ]]; then
+            finish
+            in_block=no
+            skip_reason=
+            continue
+        fi
+        [[ $file == *.md ]] || line=${line//\\-/-}
+        if [[ $line == '$ '* ]]; then
+            finish
+            command=${line#'$ '}
+            command_line=$number
+            expected=
+        elif [ -n "$command" ]; then
+            expected+="$line"$'\n'
+        fi
+    done <"$file"
+    if [ "$found" -eq 0 ]; then
+        echo "$file: no example found"
+        failed=$((failed + 1))
+    fi
+done
+
+echo "$run examples run, $not_run not run, $failed failed"
+[ "$failed" -eq 0 ]
