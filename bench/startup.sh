@@ -55,7 +55,7 @@ row() {
         verdict=OVER
         status=1
     fi
-    printf '%-44s %14s %14s %8s %7s  %s\n' "$1" "$2" "$3" "$4" "$5" "$verdict"
+    printf '%-56s %14s %14s %8s %7s  %s\n' "$1" "$2" "$3" "$4" "$5" "$verdict"
 }
 count() {
     valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
@@ -78,12 +78,13 @@ measure() {
     row "median wall time, $1" "$base_us us" "$tool_us us" "$r" "$5"
 }
 
-printf '%-44s %14s %14s %8s %7s\n' "" "no-op program" "binary_digits" "ratio" "limit"
+printf '%-56s %14s %14s %8s %7s\n' "" "no-op program" "binary_digits" "ratio" "limit"
 measure "dynamic" "$work/noop" "$build/binary_digits" 1.40 1.15
 measure "static" "$work/noop" "$build-static/binary_digits" 0.9 1.0
 if [ -n "$musl_tool" ]; then
-    # No wall-time limit here: even the static musl no-op starts at about
-    # 0.37 of the dynamic no-op's time, which bounds what any program can do.
+    # No wall-time limit here: what a static program gains over the dynamic
+    # no-op is bounded by the static musl no-op, whose own ratio moves from
+    # machine to machine; the limit is against that no-op, below.
     measure "musl" "$work/noop" "$musl_tool" 0.5 -
 else
     echo "musl: the musl build needs zig (see cmake/toolchains/zig.cmake), not measured"

@@ -273,7 +273,6 @@ TEST_P(command_line_test, writes_the_expected_bytes_and_status)
     EXPECT_EQ(result.status, GetParam().status);
 }
 
-
 const cli_case zero_cases[] = {
     {"zero", {"0"}, "0", 1},
     {"minus_zero", {"-0"}, "0", 1},
