@@ -3,7 +3,7 @@
 # file sets zig_target (zig's -target), CMAKE_SYSTEM_NAME and
 # CMAKE_SYSTEM_PROCESSOR.
 # zig is taken from BINARY_DIGITS_ZIG, else the search path, else the
-# version that .ci/install_tools.sh installs into the user's cache folder.
+# version that .ci/install_zig.sh installs into the user's cache folder.
 if(DEFINED ENV{XDG_CACHE_HOME})
     set(zig_cache_home $ENV{XDG_CACHE_HOME})
 else()
