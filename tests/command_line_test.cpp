@@ -1,12 +1,6 @@
 // Runs the built tool as a child process and checks its standard output byte
-// for byte, its standard error (always empty) and its exit status.
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
+// for byte, its standard error (always empty) and its exit status. Built for
+// Windows, it starts the tool as Windows programs start one another.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,73 +12,19 @@
 
 #include <gtest/gtest.h>
 
+#include "child_process.hpp"
 #include "command_line.hpp"
 #include "test_support.hpp"
-
-// POSIX leaves the declaration to the program; glibc declares it only on
-// request, and macOS never does.
-extern char **environ; // NOLINT(readability-redundant-declaration)
 
 using namespace binary_digits;
 
 namespace {
-
-// Where the child's standard output goes.
-enum class sink { pipe, full_device, closed, pipe_without_reader };
-
-struct outcome {
-    std::string out;
-    std::string err;
-    int status;
-};
-
-// Reads the child's standard output (unless out_fd is -1) and standard error
-// as each has something, until both end, so that a child that fills one
-// pipe never waits for the test to drain the other.
-void read_both(int out_fd, int err_fd, std::string &out, std::string &err)
-{
-    pollfd fds[] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
-    std::string *texts[] = {&out, &err};
-    int open_fds = out_fd >= 0 ? 2 : 1;
-    while (open_fds > 0) {
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            ADD_FAILURE() << "poll failed";
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
-                continue;
-            char buffer[4096];
-            const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
-            if (got > 0) {
-                texts[i]->append(buffer, static_cast<std::size_t>(got));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1; // poll skips it from now on
-                --open_fds;
-            }
-        }
-    }
-    for (const pollfd &fd : fds) {
-        if (fd.fd >= 0)
-            close(fd.fd);
-    }
-}
 
 // The tool under test: the one built with these tests, started through the
 // emulator of a cross build (which sets the program name with -0); or the
 // one that BINARY_DIGITS_TOOL names, started through the blank-separated
 // words of BINARY_DIGITS_LAUNCHER, such as a Windows build under wine. A
 // launcher given that way is not asked to set the program name.
-struct tool_under_test {
-    std::vector<std::string> launcher;
-    std::string path;
-    bool sets_name;
-    bool windows;
-};
-
 const tool_under_test &tool()
 {
     static const tool_under_test chosen = [] {
@@ -124,92 +64,6 @@ const tool_under_test &unbuffered_tool()
         return t;
     }();
     return chosen;
-}
-
-outcome run_program(const tool_under_test &t, const std::vector<std::string> &args,
-                    const char *program_name, sink out)
-{
-    std::vector<char *> argv;
-    for (const std::string &word : t.launcher)
-        argv.push_back(const_cast<char *>(word.c_str()));
-    if (t.launcher.empty()) {
-        argv.push_back(const_cast<char *>(program_name));
-    } else {
-        if (t.sets_name) {
-            argv.push_back(const_cast<char *>("-0"));
-            argv.push_back(const_cast<char *>(program_name));
-        }
-        argv.push_back(const_cast<char *>(t.path.c_str()));
-    }
-    for (const std::string &arg : args)
-        argv.push_back(const_cast<char *>(arg.c_str()));
-    argv.push_back(nullptr);
-
-    int out_pipe[2];
-    int err_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return {"", "", -1};
-    }
-
-    if (out == sink::pipe_without_reader) {
-        close(out_pipe[0]);
-        out_pipe[0] = -1;
-    }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    switch (out) {
-    case sink::pipe:
-    case sink::pipe_without_reader:
-        posix_spawn_file_actions_adddup2(&actions, out_pipe[1], STDOUT_FILENO);
-        break;
-    case sink::full_device:
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
-        break;
-    case sink::closed:
-        posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO);
-        break;
-    }
-    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], STDERR_FILENO);
-    for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) {
-        if (fd >= 0)
-            posix_spawn_file_actions_addclose(&actions, fd);
-    }
-    // The child gets the default action for SIGPIPE, as from a shell.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t default_signals;
-    sigemptyset(&default_signals);
-    sigaddset(&default_signals, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &default_signals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-
-    pid_t child = 0;
-    const int spawn_error =
-        t.launcher.empty()
-            ? posix_spawn(&child, t.path.c_str(), &actions, &attributes, argv.data(), environ)
-            : posix_spawnp(&child, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    close(out_pipe[1]);
-    close(err_pipe[1]);
-    if (spawn_error != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
-        if (out_pipe[0] >= 0)
-            close(out_pipe[0]);
-        close(err_pipe[0]);
-        return {"", "", -1};
-    }
-
-    outcome result;
-    read_both(out_pipe[0], err_pipe[0], result.out, result.err);
-    int wait_status = 0;
-    waitpid(child, &wait_status, 0);
-    // A signal shows as the shell shows it: 128 plus its number.
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
-    return result;
 }
 
 outcome run_tool(const std::vector<std::string> &args, const char *program_name = "binary_digits",
@@ -252,7 +106,7 @@ struct cli_case {
     const char *name;
     std::vector<std::string> args;
     std::string out;
-    int status;
+    long long status;
 };
 
 // Shown by GoogleTest when a case fails, and on one line.
@@ -339,11 +193,21 @@ const cli_case negative_cases[] = {
 };
 
 const cli_case lowest_cases[] = {
-    {"lowest", {"-9223372036854775808"}, lowest_answer, 255},
-    {"just_below_lowest_clamps", {"-9223372036854775809"}, lowest_answer, 255},
-    {"far_below_lowest_clamps", {"-99999999999999999999999"}, lowest_answer, 255},
+    {"lowest", {"-9223372036854775808"}, lowest_answer, lowest_exit_status},
+    {"just_below_lowest_clamps", {"-9223372036854775809"}, lowest_answer, lowest_exit_status},
+    {"far_below_lowest_clamps", {"-99999999999999999999999"}, lowest_answer, lowest_exit_status},
 };
 
+// Arguments that a Windows parent must quote and escape on the command line
+// (CommandLineToArgvW's rules) to hand them on as they are; a wrong quoting
+// would give the tool another first argument, with another answer.
+const cli_case quoting_cases[] = {
+    {"empty_argument_before_a_number", {"", "5"}, "0", 1},
+    {"leading_double_quote", {"\"5"}, "0", 1},
+    {"double_quote_alone_before_a_number", {"\"", "5"}, "0", 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(quoting, command_line_test, testing::ValuesIn(quoting_cases), case_name());
 INSTANTIATE_TEST_SUITE_P(zero, command_line_test, testing::ValuesIn(zero_cases), case_name());
 INSTANTIATE_TEST_SUITE_P(parsing, command_line_test, testing::ValuesIn(parsing_cases), case_name());
 INSTANTIATE_TEST_SUITE_P(positive, command_line_test, testing::ValuesIn(positive_cases),
@@ -377,6 +241,8 @@ TEST_P(usage_note_test, names_the_program_as_it_was_started_on_both_lines)
 const program_name_case program_name_cases[] = {
     {"plain_name", "binary_digits"},
     {"path_with_a_blank", "/opt/my tools/bd"},
+    {"windows_path_with_blanks", "C:\\Program Files\\bd tools\\binary_digits.exe"},
+    {"name_beyond_ascii", "b\xC3\xAFn\xC3\xA4ry_d\xC3\xAFg\xC3\xAFts \xE2\x88\x9E"},
 };
 
 INSTANTIATE_TEST_SUITE_P(no_argument, usage_note_test, testing::ValuesIn(program_name_cases),
@@ -403,11 +269,6 @@ struct answer_kind {
 void PrintTo(const answer_kind &answer, std::ostream *os)
 {
     *os << answer.name;
-}
-
-void PrintTo(sink out, std::ostream *os)
-{
-    *os << (out == sink::full_device ? "full device" : out == sink::closed ? "closed" : "pipe");
 }
 
 // The device that takes no byte (Linux and FreeBSD have it, macOS does not).
@@ -464,7 +325,11 @@ TEST(closed_pipe, ends_the_tool_by_sigpipe_or_on_windows_with_status_2)
 {
     const outcome result = run_tool({"10"}, "binary_digits", sink::pipe_without_reader);
     EXPECT_EQ(result.err, "");
+#ifdef _WIN32
+    EXPECT_EQ(result.status, 2);
+#else
     EXPECT_EQ(result.status, tool().windows ? 2 : 128 + SIGPIPE);
+#endif
 }
 
 } // namespace

@@ -9,9 +9,40 @@
 #include <cstring>
 #include <string>
 
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#else
 #include <unistd.h>
+#endif
 
 #include "binary_digits.hpp"
+
+// The few descriptor calls the capture needs: POSIX's, or the same ones that
+// Windows has in <io.h> and <process.h> with a leading underscore.
+namespace descriptor {
+#ifdef _WIN32
+using offset = long long;
+inline constexpr auto number = &_fileno;
+inline constexpr auto duplicate = &_dup;
+inline constexpr auto duplicate_to = &_dup2;
+inline constexpr auto close = &_close;
+inline constexpr auto seek = &_lseeki64;
+inline constexpr auto read = &_read;
+inline constexpr auto resize = &_chsize_s;
+inline constexpr auto process_id = &_getpid;
+#else
+using offset = off_t;
+inline constexpr auto number = &::fileno;
+inline constexpr auto duplicate = &::dup;
+inline constexpr auto duplicate_to = &::dup2;
+inline constexpr auto close = &::close;
+inline constexpr auto seek = &::lseek;
+inline constexpr auto read = &::read;
+inline constexpr auto resize = &::ftruncate;
+inline constexpr auto process_id = &::getpid;
+#endif
+} // namespace descriptor
 
 // The program-wide tables as the program's own initializers left them,
 // copied before main starts and so before any conversion.
@@ -43,12 +74,12 @@ inline std::string printable(const std::string &text)
 {
     std::string out;
     for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && byte != '\\' && byte != '"') {
+        const auto value = static_cast<unsigned char>(c);
+        if (value >= 0x20 && value < 0x7f && value != '\\' && value != '"') {
             out += c;
         } else {
             char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", value);
             out += escaped;
         }
     }
@@ -62,13 +93,14 @@ inline std::string printable(const std::string &text)
 class stdout_capture {
   public:
     explicit stdout_capture(const std::string &folder)
-        : path_(folder + "binary_digits_stdout_" + std::to_string(getpid()) + "_" +
+        : path_(folder + "binary_digits_stdout_" + std::to_string(descriptor::process_id()) + "_" +
                 std::to_string(instances_++))
     {
         std::fflush(stdout);
         file_ = std::fopen(path_.c_str(), "w+b");
-        saved_ = dup(STDOUT_FILENO);
-        if (file_ == nullptr || saved_ < 0 || dup2(fileno(file_), STDOUT_FILENO) < 0)
+        saved_ = descriptor::duplicate(stdout_fd);
+        if (file_ == nullptr || saved_ < 0 ||
+            descriptor::duplicate_to(descriptor::number(file_), stdout_fd) < 0)
             std::abort();
         // Where an open file can lose its name (POSIX), nothing is left
         // behind even by a crash; elsewhere the destructor removes it.
@@ -81,8 +113,8 @@ class stdout_capture {
     ~stdout_capture()
     {
         std::fflush(stdout);
-        dup2(saved_, STDOUT_FILENO);
-        close(saved_);
+        descriptor::duplicate_to(saved_, stdout_fd);
+        descriptor::close(saved_);
         std::fclose(file_);
         std::remove(path_.c_str());
     }
@@ -90,19 +122,19 @@ class stdout_capture {
     std::string take()
     {
         std::fflush(stdout);
-        const int fd = fileno(file_);
-        const off_t end = lseek(fd, 0, SEEK_CUR);
+        const int fd = descriptor::number(file_);
+        const descriptor::offset end = descriptor::seek(fd, 0, SEEK_CUR);
         std::string text(static_cast<std::size_t>(end - taken_), '\0');
         // Read back what was written, then go on writing at the end.
-        if (lseek(fd, taken_, SEEK_SET) != taken_ ||
-            read(fd, text.data(), static_cast<unsigned>(text.size())) != end - taken_ ||
-            lseek(fd, end, SEEK_SET) != end)
+        if (descriptor::seek(fd, taken_, SEEK_SET) != taken_ ||
+            descriptor::read(fd, text.data(), static_cast<unsigned>(text.size())) != end - taken_ ||
+            descriptor::seek(fd, end, SEEK_SET) != end)
             std::abort();
         taken_ = end;
         // Start the file over now and then rather than at every call, which
         // would cost a truncation each time.
         if (taken_ > (1 << 20)) {
-            if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0)
+            if (descriptor::resize(fd, 0) != 0 || descriptor::seek(fd, 0, SEEK_SET) != 0)
                 std::abort();
             taken_ = 0;
         }
@@ -110,11 +142,12 @@ class stdout_capture {
     }
 
   private:
+    static constexpr int stdout_fd = 1;
     static inline int instances_ = 0;
     std::string path_;
     std::FILE *file_;
     int saved_;
-    off_t taken_ = 0;
+    descriptor::offset taken_ = 0;
 };
 
 #endif

@@ -12,7 +12,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# Debian puts wine64 outside the search path. Wine's own diagnostics would
-# mix with the tool's standard error, so they are turned off.
-find_program(BINARY_DIGITS_WINE64 wine64 PATHS /usr/lib/wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all ${BINARY_DIGITS_WINE64})
+# The tests run under wine (Debian's wine64, which it puts outside the search
+# path), through wine_run.sh: one wine server for a test run, the wine prefix
+# in the build tree unless WINEPREFIX names one, and wine's own diagnostics
+# off. Without wine the tool and the tests still build (tests/CMakeLists.txt
+# says that they cannot run).
+find_program(BINARY_DIGITS_WINE64 wine64 PATHS /usr/lib/wine)
+if(BINARY_DIGITS_WINE64)
+    set(CMAKE_CROSSCOMPILING_EMULATOR sh ${CMAKE_CURRENT_LIST_DIR}/wine_run.sh
+        ${BINARY_DIGITS_WINE64} ${CMAKE_BINARY_DIR}/wine-prefix)
+endif()
