@@ -35,7 +35,7 @@ need_package wine64
 # Cross builds: the compilers, the emulators, and GoogleTest's sources.
 for triplet in i686-linux-gnu arm-linux-gnueabihf arm-linux-gnueabi aarch64-linux-gnu \
     s390x-linux-gnu powerpc64le-linux-gnu mipsel-linux-gnu mips64el-linux-gnuabi64 \
-    riscv64-linux-gnu; do
+    riscv64-linux-gnu m68k-linux-gnu powerpc-linux-gnu; do
     need_command "$triplet-g++" "g++-$triplet"
 done
 need_command qemu-s390x qemu-user

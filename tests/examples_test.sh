@@ -28,7 +28,12 @@ mkdir "$work/bin" "$work/run"
 # How "binary_digits" starts the tool, and whether it then goes by that name.
 # qemu-user sets the program name with -0; wine cannot set it.
 names_itself=yes
-if [ -z "$emulator" ]; then
+if [ -z "$emulator" ] && [[ $tool == *.exe ]]; then
+    # A Windows build run natively (from Git's bash, say): a link would
+    # lose the .exe, so it goes by its path.
+    names_itself=no
+    prelude="binary_digits() { $(printf '%q ' "$tool")\"\$@\"; }"
+elif [ -z "$emulator" ]; then
     ln -s "$tool" "$work/bin/binary_digits"
     prelude=
 else

@@ -23,24 +23,24 @@
 namespace descriptor {
 #ifdef _WIN32
 using offset = long long;
-inline constexpr auto number = &_fileno;
-inline constexpr auto duplicate = &_dup;
-inline constexpr auto duplicate_to = &_dup2;
-inline constexpr auto close = &_close;
-inline constexpr auto seek = &_lseeki64;
-inline constexpr auto read = &_read;
-inline constexpr auto resize = &_chsize_s;
-inline constexpr auto process_id = &_getpid;
+inline const auto number = &_fileno;
+inline const auto duplicate = &_dup;
+inline const auto duplicate_to = &_dup2;
+inline const auto close = &_close;
+inline const auto seek = &_lseeki64;
+inline const auto read = &_read;
+inline const auto resize = &_chsize_s;
+inline const auto process_id = &_getpid;
 #else
 using offset = off_t;
-inline constexpr auto number = &::fileno;
-inline constexpr auto duplicate = &::dup;
-inline constexpr auto duplicate_to = &::dup2;
-inline constexpr auto close = &::close;
-inline constexpr auto seek = &::lseek;
-inline constexpr auto read = &::read;
-inline constexpr auto resize = &::ftruncate;
-inline constexpr auto process_id = &::getpid;
+inline const auto number = &::fileno;
+inline const auto duplicate = &::dup;
+inline const auto duplicate_to = &::dup2;
+inline const auto close = &::close;
+inline const auto seek = &::lseek;
+inline const auto read = &::read;
+inline const auto resize = &::ftruncate;
+inline const auto process_id = &::getpid;
 #endif
 } // namespace descriptor
 

@@ -6,17 +6,31 @@
 # no libm, no libstdc++ and no libgcc_s; or nothing at all when STATIC is
 # true;
 # for Windows (WINDOWS true), only DLLs that ship with Windows, which OBJDUMP
-# lists. Takes TOOL, STATIC, WINDOWS and OBJDUMP. Without readelf the test is
-# reported as skipped.
+# or dumpbin lists. Takes TOOL, STATIC, WINDOWS and OBJDUMP. Without readelf
+# (or for Windows without either lister) the test is reported as skipped.
 if(WINDOWS)
-    execute_process(COMMAND "${OBJDUMP}" -p "${TOOL}" OUTPUT_VARIABLE headers
-        RESULT_VARIABLE result)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "${OBJDUMP} -p failed on ${TOOL}")
+    # objdump (mingw-w64's, or any GNU objdump that reads PE), else MSVC's
+    # dumpbin.
+    find_program(DUMPBIN dumpbin)
+    if(OBJDUMP)
+        execute_process(COMMAND "${OBJDUMP}" -p "${TOOL}" OUTPUT_VARIABLE headers
+            RESULT_VARIABLE result)
+        set(dll_pattern "DLL Name: ([^\n]+)")
+    elseif(DUMPBIN)
+        execute_process(COMMAND "${DUMPBIN}" /nologo /dependents "${TOOL}"
+            OUTPUT_VARIABLE headers RESULT_VARIABLE result)
+        set(dll_pattern "\n +([A-Za-z0-9_.-]+\\.[Dd][Ll][Ll])")
+    else()
+        message("neither objdump nor dumpbin found: skipping the library check")
+        return()
     endif()
-    string(REGEX MATCHALL "DLL Name: [^\n]+" dlls "${headers}")
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "listing the DLLs of ${TOOL} failed")
+    endif()
+    string(REGEX MATCHALL "${dll_pattern}" dlls "${headers}")
     foreach(dll IN LISTS dlls)
-        if(NOT dll MATCHES "DLL Name: (KERNEL32|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\\.dll$")
+        string(REGEX REPLACE "${dll_pattern}" "\\1" dll "${dll}")
+        if(NOT dll MATCHES "^(KERNEL32|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\\.dll$")
             message(FATAL_ERROR "the tool needs a DLL that Windows does not ship: ${dll}")
         endif()
     endforeach()
@@ -42,8 +56,9 @@ execute_process(COMMAND "${READELF}" --dyn-syms --wide "${TOOL}"
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "readelf --dyn-syms failed on ${TOOL}")
 endif()
+# Imported either way: undefined, or copied in (m68k), with glibc's version.
 set(guard_from_loader OFF)
-if(symbols MATCHES " UND __stack_chk_guard")
+if(symbols MATCHES " __stack_chk_guard@")
     set(guard_from_loader ON)
 endif()
 foreach(entry IN LISTS needed)
