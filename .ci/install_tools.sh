@@ -39,6 +39,13 @@ for triplet in i686-linux-gnu arm-linux-gnueabihf arm-linux-gnueabi aarch64-linu
     need_command "$triplet-g++" "g++-$triplet"
 done
 need_command qemu-s390x qemu-user
+# WebAssembly: WASI's C library, libc++ and clang's run-time for wasm32, and
+# lld's wasm-ld; Node.js runs the programs.
+for package in wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32; do
+    need_package "$package"
+done
+need_command wasm-ld lld
+need_command node nodejs
 need_package googletest
 # zig comes from the npm registry (below).
 need_command npm npm

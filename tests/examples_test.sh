@@ -26,7 +26,7 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/bin" "$work/run"
 
 # How "binary_digits" starts the tool, and whether it then goes by that name.
-# qemu-user sets the program name with -0; wine cannot set it.
+# qemu-user and the WASI runner set the program name with -0; wine cannot.
 names_itself=yes
 if [ -z "$emulator" ] && [[ $tool == *.exe ]]; then
     # A Windows build run natively (from Git's bash, say): a link would
@@ -38,8 +38,8 @@ elif [ -z "$emulator" ]; then
     prelude=
 else
     read -r -a launcher <<<"$emulator"
-    case ${launcher[0]##*/} in
-    qemu-*) launcher+=(-0 binary_digits) ;;
+    case "${launcher[*]}" in
+    *qemu-* | *wasi_run.sh*) launcher+=(-0 binary_digits) ;;
     *) names_itself=no ;;
     esac
     prelude="binary_digits() { $(printf '%q ' "${launcher[@]}" "$tool")\"\$@\"; }"

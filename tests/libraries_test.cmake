@@ -6,8 +6,31 @@
 # no libm, no libstdc++ and no libgcc_s; or nothing at all when STATIC is
 # true;
 # for Windows (WINDOWS true), only DLLs that ship with Windows, which OBJDUMP
-# or dumpbin lists. Takes TOOL, STATIC, WINDOWS and OBJDUMP. Without readelf
-# (or for Windows without either lister) the test is reported as skipped.
+# or dumpbin lists; for WebAssembly (WASI_NODE, the Node.js that runs it),
+# only WASI's own functions (wasi_snapshot_preview1). Takes TOOL, STATIC,
+# WINDOWS, OBJDUMP and WASI_NODE. Without readelf (or for Windows without
+# either lister) the test is reported as skipped.
+if(TOOL MATCHES "\\.wasm$")
+    if(NOT WASI_NODE)
+        message("node not found: skipping the import check")
+        return()
+    endif()
+    execute_process(COMMAND "${WASI_NODE}" -e
+        "const m = new WebAssembly.Module(require('fs').readFileSync(process.argv[1]));
+         for (const i of WebAssembly.Module.imports(m)) console.log(i.module + ' ' + i.name);"
+        "${TOOL}" OUTPUT_VARIABLE imports RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "node could not read the imports of ${TOOL}")
+    endif()
+    string(REGEX MATCHALL "[^\n]+" imports "${imports}")
+    foreach(import IN LISTS imports)
+        if(NOT import MATCHES "^wasi_snapshot_preview1 [a-z_]+$")
+            message(FATAL_ERROR "the tool imports more than WASI: ${import}")
+        endif()
+    endforeach()
+    message("imports: ${imports}")
+    return()
+endif()
 if(WINDOWS)
     # objdump (mingw-w64's, or any GNU objdump that reads PE), else MSVC's
     # dumpbin.

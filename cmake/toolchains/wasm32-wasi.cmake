@@ -1,0 +1,28 @@
+# WebAssembly with WASI (wasm32-wasi), built with clang 14 and lld from
+# Debian's packages (wasi-libc, libc++-14-dev-wasm32, libc++abi-14-dev-wasm32,
+# libclang-rt-14-dev-wasm32, lld-14), and run under Node.js's WASI
+# (wasi_run.sh). CMake 3.25 knows no WASI platform: wasi/Platform/WASI.cmake
+# is it.
+set(CMAKE_SYSTEM_NAME WASI)
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/wasi)
+set(CMAKE_SYSTEM_PROCESSOR wasm32)
+find_program(BINARY_DIGITS_CLANG NAMES clang-14 clang REQUIRED)
+find_program(BINARY_DIGITS_CLANGXX NAMES clang++-14 clang++ REQUIRED)
+set(CMAKE_C_COMPILER ${BINARY_DIGITS_CLANG})
+set(CMAKE_CXX_COMPILER ${BINARY_DIGITS_CLANGXX})
+set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
+set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
+set(CMAKE_SYSROOT /usr)
+# No exceptions in WebAssembly here (libc++ for wasm32 is built without).
+set(CMAKE_CXX_FLAGS_INIT -fno-exceptions)
+
+set(CMAKE_FIND_ROOT_PATH /usr/lib/wasm32-wasi)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+find_program(BINARY_DIGITS_NODE node)
+if(BINARY_DIGITS_NODE)
+    set(CMAKE_CROSSCOMPILING_EMULATOR sh ${CMAKE_CURRENT_LIST_DIR}/wasi_run.sh ${BINARY_DIGITS_NODE})
+endif()
