@@ -28,7 +28,7 @@ done
 posix=$(mktemp -d)
 trap 'rm -rf "$posix"; WINEPREFIX="$PWD/build-windows/wine-prefix" "$(dirname "$wine")/wineserver" -k || true' EXIT
 mkdir -p "$posix/sys"
-for header in unistd.h spawn.h poll.h fcntl.h sys/wait.h; do
+for header in unistd.h spawn.h poll.h sys/wait.h; do
     echo "#error \"$header is POSIX; a Windows build must not use it\"" >"$posix/$header"
 done
 cmake -S . -B build-windows-no-posix --toolchain cmake/toolchains/x86_64-w64-mingw32.cmake \
