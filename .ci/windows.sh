@@ -9,7 +9,8 @@ cmake --build --preset windows
 # The preset's wine launcher keeps one wine server for the run; it is
 # stopped at the end rather than left to linger.
 wine=$(sed -n 's/^BINARY_DIGITS_WINE64:FILEPATH=//p' build-windows/CMakeCache.txt)
-trap 'WINEPREFIX="$PWD/build-windows/wine-prefix" "$(dirname "$wine")/wineserver" -k || true' EXIT
+posix=$(mktemp -d)
+trap 'rm -rf "$posix"; WINEPREFIX="$PWD/build-windows/wine-prefix" "$(dirname "$wine")/wineserver" -k || true' EXIT
 ctest --preset windows -j "${CMAKE_BUILD_PARALLEL_LEVEL:-2}"
 
 x86_64-w64-mingw32-objdump -p build-windows/binary_digits.exe | grep 'DLL Name'
@@ -25,8 +26,6 @@ done
 
 # No test program built for Windows may use a POSIX header (MSVC has none):
 # the tests build with those headers made to fail.
-posix=$(mktemp -d)
-trap 'rm -rf "$posix"; WINEPREFIX="$PWD/build-windows/wine-prefix" "$(dirname "$wine")/wineserver" -k || true' EXIT
 mkdir -p "$posix/sys"
 for header in unistd.h spawn.h poll.h sys/wait.h; do
     echo "#error \"$header is POSIX; a Windows build must not use it\"" >"$posix/$header"

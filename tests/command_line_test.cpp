@@ -20,49 +20,53 @@ using namespace binary_digits;
 
 namespace {
 
-// The tool under test: the one built with these tests, started through the
-// emulator of a cross build (which sets the program name with -0); or the
-// one that BINARY_DIGITS_TOOL names, started through the blank-separated
-// words of BINARY_DIGITS_LAUNCHER, such as a Windows build under wine. A
-// launcher given that way is not asked to set the program name.
+bool is_windows_program(const std::string &path)
+{
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".exe") == 0;
+}
+
+// A program built with these tests, started through the emulator of a cross
+// build, which sets the program name with -0.
+tool_under_test built_program(const char *path)
+{
+    tool_under_test t;
+    t.path = path;
+#ifdef BINARY_DIGITS_EMULATOR
+    t.launcher = {BINARY_DIGITS_EMULATOR};
+#endif
+    t.sets_name = true;
+    t.windows = is_windows_program(t.path);
+    return t;
+}
+
+// The tool under test: the one built with these tests; or the one that
+// BINARY_DIGITS_TOOL names, started through the blank-separated words of
+// BINARY_DIGITS_LAUNCHER, such as a Windows build under wine. A launcher
+// given that way is not asked to set the program name.
 const tool_under_test &tool()
 {
     static const tool_under_test chosen = [] {
+        const char *path = std::getenv("BINARY_DIGITS_TOOL");
+        if (path == nullptr)
+            return built_program(BINARY_DIGITS_EXE);
         tool_under_test t;
-        if (const char *path = std::getenv("BINARY_DIGITS_TOOL")) {
-            t.path = path;
-            const char *launcher = std::getenv("BINARY_DIGITS_LAUNCHER");
-            std::istringstream words(launcher != nullptr ? launcher : "");
-            for (std::string word; words >> word;)
-                t.launcher.push_back(word);
-            t.sets_name = t.launcher.empty();
-        } else {
-            t.path = BINARY_DIGITS_EXE;
-#ifdef BINARY_DIGITS_EMULATOR
-            t.launcher = {BINARY_DIGITS_EMULATOR};
-#endif
-            t.sets_name = true;
-        }
-        t.windows = t.path.size() > 4 && t.path.compare(t.path.size() - 4, 4, ".exe") == 0;
+        t.path = path;
+        const char *launcher = std::getenv("BINARY_DIGITS_LAUNCHER");
+        std::istringstream words(launcher != nullptr ? launcher : "");
+        for (std::string word; words >> word;)
+            t.launcher.push_back(word);
+        t.sets_name = t.launcher.empty();
+        t.windows = is_windows_program(t.path);
         return t;
     }();
     return chosen;
 }
 
-// The tool built with standard output unbuffered (unbuffered_main.cpp), run
-// through the emulator of a cross build, whichever tool is under test.
+// The tool built with standard output unbuffered (unbuffered_main.cpp),
+// whichever tool is under test.
 const tool_under_test &unbuffered_tool()
 {
-    static const tool_under_test chosen = [] {
-        tool_under_test t;
-        t.path = BINARY_DIGITS_UNBUFFERED_EXE;
-#ifdef BINARY_DIGITS_EMULATOR
-        t.launcher = {BINARY_DIGITS_EMULATOR};
-#endif
-        t.sets_name = true;
-        t.windows = false;
-        return t;
-    }();
+    static const tool_under_test chosen = built_program(BINARY_DIGITS_UNBUFFERED_EXE);
     return chosen;
 }
 

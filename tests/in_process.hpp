@@ -31,14 +31,12 @@ namespace descriptor {
 #ifdef _WIN32
 using offset = long long;
 inline const auto number = &_fileno;
-inline const auto close = &_close;
 inline const auto seek = &_lseeki64;
 inline const auto read = &_read;
 inline const auto resize = &_chsize_s;
 #else
 using offset = off_t;
 inline const auto number = &::fileno;
-inline const auto close = &::close;
 inline const auto seek = &::lseek;
 inline const auto read = &::read;
 inline const auto resize = &::ftruncate;
