@@ -6,6 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset release >/dev/null
+rm -f build-release/binary_digits-*.tar.gz
 cmake --build --preset release --target dist
 archive=$(echo "$PWD"/build-release/binary_digits-*.tar.gz)
 first=$(sha256sum <"$archive")
@@ -14,7 +15,7 @@ cmake --build --preset release --target dist >/dev/null
 echo "$first $(basename "$archive")"
 
 top=$(basename "$archive" .tar.gz)
-expected=$( (git ls-files; echo SOURCE_DATE_EPOCH) | sed "s|^|$top/|" | sort)
+expected=$( (git ls-files; echo SOURCE_DATE_EPOCH; echo PACKAGE_VERSION) | sed "s|^|$top/|" | sort)
 listed=$(tar tzf "$archive" | grep -v '/$' | sort)
 if [ "$listed" != "$expected" ]; then
     echo "the archive does not hold exactly the tracked files:"
@@ -32,6 +33,9 @@ cmake --build build >/dev/null
 ctest --test-dir build --output-on-failure
 (cd build && cpack -G DEB >/dev/null)
 dpkg-deb -f build/*.deb Package Version
+# The package made away from git has the version the archive is named after.
+[ "$top" = "binary_digits-$(dpkg-deb -f build/*.deb Version)" ] ||
+    { echo "the package from $top is version $(dpkg-deb -f build/*.deb Version)"; exit 1; }
 if out=$(cmake --build build --target dist 2>&1); then
     echo "an archive was made without git"
     exit 1

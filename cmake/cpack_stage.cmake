@@ -10,13 +10,13 @@ function(run)
     execute_process(COMMAND ${ARGN} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
-# The entry of CHANGELOG.md for this version, as a Debian changelog entry
-# dated SOURCE_DATE_EPOCH.
+# The entry of CHANGELOG.md for this version (for a snapshot, the
+# Unreleased one), as a Debian changelog entry dated SOURCE_DATE_EPOCH.
 function(write_debian_changelog path)
     file(READ ${source}/CHANGELOG.md log)
-    string(REPLACE "." "\\." version_regex "${CPACK_PACKAGE_VERSION}")
-    if(NOT log MATCHES "\n## ${version_regex}( [^\n]*)?\n(.*)")
-        message(FATAL_ERROR "CHANGELOG.md has no entry '## ${CPACK_PACKAGE_VERSION}'")
+    string(REPLACE "." "\\." entry_regex "${CPACK_BINARY_DIGITS_CHANGELOG_ENTRY}")
+    if(NOT log MATCHES "\n## ${entry_regex}( [^\n]*)?\n(.*)")
+        message(FATAL_ERROR "CHANGELOG.md has no entry '## ${CPACK_BINARY_DIGITS_CHANGELOG_ENTRY}'")
     endif()
     string(REGEX REPLACE "\n## .*" "" log "${CMAKE_MATCH_2}")
     string(STRIP "${log}" log)

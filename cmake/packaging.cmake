@@ -7,6 +7,7 @@ set(BINARY_DIGITS_MAINTAINER "binary_digits maintainers <maintainers@binary-digi
     CACHE STRING "Maintainer field of the Debian package")
 
 set(CPACK_PACKAGE_NAME binary-digits) # Debian names allow no underscore
+set(CPACK_PACKAGE_VERSION ${BINARY_DIGITS_PACKAGE_VERSION})
 set(CPACK_PACKAGE_VENDOR "the binary_digits authors")
 set(CPACK_PACKAGE_DESCRIPTION "binary_digits writes a decimal integer in base 2: positive
 values as plain binary, negative ones as the two's complement at the
@@ -20,6 +21,10 @@ set(CPACK_BINARY_DIGITS_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_BINARY_DIGITS_AR "${CMAKE_AR}")
 set(CPACK_BINARY_DIGITS_STRIP "${CMAKE_STRIP}")
 set(CPACK_BINARY_DIGITS_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+set(CPACK_BINARY_DIGITS_CHANGELOG_ENTRY ${PROJECT_VERSION})
+if(NOT BINARY_DIGITS_PACKAGE_VERSION STREQUAL PROJECT_VERSION)
+    set(CPACK_BINARY_DIGITS_CHANGELOG_ENTRY Unreleased) # a snapshot
+endif()
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_project_config.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_stage.cmake)
 
@@ -29,7 +34,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
 # rpmbuild finds the dependencies; the system's own folders are left to the
-# system's packages; no build-id links (which would own /usr/lib/.build-id).
+# system's packages; no build-id links (which would own /usr/lib/.build-id);
+# no builder's host name, and every time the source's.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
@@ -38,11 +44,12 @@ set(CPACK_RPM_PACKAGE_AUTOREQPROV ON)
 set(CPACK_RPM_USER_FILELIST "%license /usr/${CMAKE_INSTALL_DOCDIR}/LICENSE")
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none
+%define _buildhost reproducible
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1")
 
 if(WIN32)
-    set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-win64)
+    set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${BINARY_DIGITS_PACKAGE_VERSION}-win64)
 endif()
 
 # CPack's own source package would take whatever lies in the source folder.
@@ -50,15 +57,13 @@ set(CPACK_SOURCE_GENERATOR "")
 include(CPack)
 
 # The source archive is git's; an unpacked archive has no git to make one.
-execute_process(COMMAND git rev-parse --show-toplevel WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    OUTPUT_VARIABLE git_top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-file(REAL_PATH ${PROJECT_SOURCE_DIR} source_top)
-if(git_top STREQUAL source_top)
+if(BINARY_DIGITS_GIT_CHECKOUT)
     add_custom_target(dist
         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
-            -DNAME=${PROJECT_NAME}-${PROJECT_VERSION} -DOUTPUT_DIR=${PROJECT_BINARY_DIR}
+            -DNAME=${PROJECT_NAME}-${BINARY_DIGITS_PACKAGE_VERSION}
+            -DVERSION=${BINARY_DIGITS_PACKAGE_VERSION} -DOUTPUT_DIR=${PROJECT_BINARY_DIR}
             -P ${PROJECT_SOURCE_DIR}/cmake/source_archive.cmake
-        COMMENT "Source archive ${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz from git"
+        COMMENT "Source archive ${PROJECT_NAME}-${BINARY_DIGITS_PACKAGE_VERSION}.tar.gz from git"
         VERBATIM)
 else()
     add_custom_target(dist

@@ -1,8 +1,9 @@
 # The source archive NAME.tar.gz in OUTPUT_DIR: git archive of the checked-out
 # commit, under NAME/, so tracked files only, with that commit's time in
-# NAME/SOURCE_DATE_EPOCH for packages built from it away from git. The same
-# commit gives the same bytes. Takes SOURCE_DIR (a git checkout), NAME and
-# OUTPUT_DIR.
+# NAME/SOURCE_DATE_EPOCH and VERSION in NAME/PACKAGE_VERSION, for packages
+# built from it away from git. The same commit gives the same bytes, whatever
+# the builder's git settings. Takes SOURCE_DIR (a git checkout), NAME,
+# VERSION and OUTPUT_DIR.
 execute_process(COMMAND git -C "${SOURCE_DIR}" status --porcelain --untracked-files=no
     OUTPUT_VARIABLE changes COMMAND_ERROR_IS_FATAL ANY)
 if(changes)
@@ -10,10 +11,14 @@ if(changes)
 endif()
 execute_process(COMMAND git -C "${SOURCE_DIR}" log -1 --format=%ct
     OUTPUT_VARIABLE epoch OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-# Modes 0755 and 0644 whatever the user's git configuration says; the
-# virtual file comes before --prefix, which some git versions apply to it.
-execute_process(COMMAND git -C "${SOURCE_DIR}" -c tar.umask=022 archive --format=tar.gz
-        "--add-virtual-file=${NAME}/SOURCE_DATE_EPOCH:${epoch}\n" --prefix=${NAME}/
+# Modes 0755 and 0644, line ends as committed and gzip without a name or
+# time, whatever the user's git configuration says; the virtual files come
+# before --prefix, which some git versions apply to them.
+execute_process(COMMAND git -C "${SOURCE_DIR}" -c tar.umask=022
+        -c "tar.tar.gz.command=gzip -cn" -c core.autocrlf=false -c core.eol=lf
+        archive --format=tar.gz
+        "--add-virtual-file=${NAME}/SOURCE_DATE_EPOCH:${epoch}\n"
+        "--add-virtual-file=${NAME}/PACKAGE_VERSION:${VERSION}\n" --prefix=${NAME}/
         -o "${OUTPUT_DIR}/${NAME}.tar.gz" HEAD
     COMMAND_ERROR_IS_FATAL ANY)
 message(STATUS "${OUTPUT_DIR}/${NAME}.tar.gz")
