@@ -24,6 +24,15 @@ need_package libgtest-dev
 need_command lintian lintian
 need_command hardening-check devscripts
 need_command rpmbuild rpm
+# Release downloads: the ZIP's normaliser, and reprotest with what its
+# variations need (faketime, disorderfs, the locales).
+need_command strip-nondeterminism strip-nondeterminism
+need_command reprotest reprotest
+need_command diffoscope diffoscope-minimal
+need_command faketime faketime
+need_command disorderfs disorderfs
+need_package locales-all
+need_command python3 python3
 # Proof: coverage, static analysis and the fuzzer (libFuzzer comes with
 # clang's run-time libraries).
 need_command gcovr gcovr
