@@ -88,20 +88,21 @@ tarball() {
 }
 
 # Every tool is stripped as it is linked, which also drops the build paths
-# that debug information and macOS's debug map would hold.
+# that debug information and macOS's debug map would hold. Nothing here
+# links the C++ library, not even configure's checks, so zig builds none.
 # Linux: static, with musl.
 for target in x86_64-linux-musl:musl i686-linux-musl:musl-i686 \
     aarch64-linux-musl:musl-aarch64 armv7-linux-musleabihf:musl-armv7 \
     riscv64-linux-musl:musl-riscv64 powerpc64le-linux-musl:musl-ppc64le \
     s390x-linux-musl:musl-s390x; do
-    build "${target#*:}" -DBINARY_DIGITS_ZIG="$zig" -DCMAKE_EXE_LINKER_FLAGS=-s
+    build "${target#*:}" -DBINARY_DIGITS_ZIG="$zig" -DCMAKE_EXE_LINKER_FLAGS="-s -nostdlib++"
     tarball "${target%%:*}" "${target#*:}"
 done
 # macOS: zig signs its arm64 output ad hoc, after the link, over every page,
 # and macOS on Apple silicon kills a program whose pages no longer match, so
 # nothing may strip or otherwise edit these afterwards.
 for target in aarch64-apple-darwin:macos-arm64 x86_64-apple-darwin:macos-x86_64; do
-    build "${target#*:}" -DBINARY_DIGITS_ZIG="$zig" -DCMAKE_EXE_LINKER_FLAGS=-s
+    build "${target#*:}" -DBINARY_DIGITS_ZIG="$zig" -DCMAKE_EXE_LINKER_FLAGS="-s -nostdlib++"
     tarball "${target%%:*}" "${target#*:}"
 done
 
