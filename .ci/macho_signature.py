@@ -22,18 +22,17 @@ def main(path, required):
     magic, _, _, _, ncmds, _, _, _ = struct.unpack_from("<IiiIIIII", data, 0)
     if magic != 0xFEEDFACF:
         sys.exit(f"{path}: not a 64-bit little-endian Mach-O program")
-    offset, signature = 32, None
+    offset, start = 32, None  # start: where the signature is in the file
     for _ in range(ncmds):
         command, size = struct.unpack_from("<II", data, offset)
         if command == LC_CODE_SIGNATURE:
-            signature = struct.unpack_from("<II", data, offset + 8)
+            start = struct.unpack_from("<I", data, offset + 8)[0]
         offset += size
-    if signature is None:
+    if start is None:
         if required:
             sys.exit(f"{path}: no code signature")
         print(f"{path}: no code signature (none needed)")
         return
-    start, _ = signature
     blob_magic, _, count = struct.unpack_from(">III", data, start)
     if blob_magic != SUPER_BLOB:
         sys.exit(f"{path}: the signature is not a signature blob")
