@@ -1,8 +1,11 @@
 # Packages, made in the build directory: cpack -G DEB, cpack -G RPM, cpack -G
-# ZIP (Windows), and the source archive (target dist). Every time stamp comes
-# from SOURCE_DATE_EPOCH (cpack_project_config.cmake) and no mode follows the
-# builder's umask (cpack_stage.cmake), so that the same sources give the
-# same bytes.
+# ZIP (Windows), and the source archive (target dist).
+# Reads what version.cmake sets, and the install rules.
+# Sets CPack's variables (CPACK_BINARY_DIGITS_* for the scripts that cpack
+# runs), includes CPack, and adds the target dist.
+# Every time stamp comes from SOURCE_DATE_EPOCH (cpack_project_config.cmake)
+# and no mode follows the builder's umask (cpack_stage.cmake), so that the
+# same sources give the same bytes.
 set(BINARY_DIGITS_MAINTAINER "binary_digits maintainers <maintainers@binary-digits.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 
@@ -21,6 +24,7 @@ set(CPACK_BINARY_DIGITS_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_BINARY_DIGITS_AR "${CMAKE_AR}")
 set(CPACK_BINARY_DIGITS_STRIP "${CMAKE_STRIP}")
 set(CPACK_BINARY_DIGITS_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+set(CPACK_BINARY_DIGITS_SOURCE_DATE_EPOCH "${BINARY_DIGITS_SOURCE_DATE_EPOCH}")
 set(CPACK_BINARY_DIGITS_CHANGELOG_ENTRY ${PROJECT_VERSION})
 if(NOT BINARY_DIGITS_PACKAGE_VERSION STREQUAL PROJECT_VERSION)
     set(CPACK_BINARY_DIGITS_CHANGELOG_ENTRY Unreleased) # a snapshot
@@ -61,7 +65,8 @@ if(BINARY_DIGITS_GIT_CHECKOUT)
     add_custom_target(dist
         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
             -DNAME=${PROJECT_NAME}-${BINARY_DIGITS_PACKAGE_VERSION}
-            -DVERSION=${BINARY_DIGITS_PACKAGE_VERSION} -DOUTPUT_DIR=${PROJECT_BINARY_DIR}
+            -DVERSION=${BINARY_DIGITS_PACKAGE_VERSION} -DEPOCH=${BINARY_DIGITS_SOURCE_DATE_EPOCH}
+            -DOUTPUT_DIR=${PROJECT_BINARY_DIR}
             -P ${PROJECT_SOURCE_DIR}/cmake/source_archive.cmake
         COMMENT "Source archive ${PROJECT_NAME}-${BINARY_DIGITS_PACKAGE_VERSION}.tar.gz from git"
         VERBATIM)

@@ -15,7 +15,7 @@
 # the commit's (SOURCE_DATE_EPOCH), so the same commit gives the same bytes.
 # Needs git, CMake, g++, dpkg-dev, rpm, g++-mingw-w64-x86-64-posix,
 # strip-nondeterminism, and zig: BINARY_DIGITS_ZIG, else the pinned version,
-# which .ci/install_zig.sh installs when it is missing.
+# which packaging/install_zig.sh installs when it is missing.
 set -euo pipefail
 if [ $# -ne 1 ]; then
     echo "usage: $0 OUTDIR" >&2
@@ -34,10 +34,10 @@ for command in git cmake g++ dpkg-shlibdeps rpmbuild x86_64-w64-mingw32-g++-posi
     command -v "$command" >/dev/null 2>&1 || missing+=("$command")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-    echo "release: not found: ${missing[*]}; .ci/install_tools.sh installs them (Debian, as root)" >&2
+    echo "release: not found: ${missing[*]}; .ci/lib/install_tools.sh installs them (Debian, as root)" >&2
     exit 2
 fi
-zig=${BINARY_DIGITS_ZIG:-$("$source_dir/.ci/install_zig.sh")}
+zig=${BINARY_DIGITS_ZIG:-$("$source_dir/packaging/install_zig.sh")}
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

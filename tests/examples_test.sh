@@ -2,9 +2,9 @@
 # Runs every example of the given documents against the built tool and
 # compares what it prints with what the document shows, byte for byte.
 #
-# Usage: examples_test.sh TOOL EMULATOR FILE...
-#   TOOL: the built tool; EMULATOR: the command line that runs the target's
-#   programs (qemu-user, wine), or empty.
+# Usage: examples_test.sh TOOL FILE... [-- EMULATOR...]
+#   TOOL: the built tool; EMULATOR: the words that run the target's programs
+#   (qemu-user, wine), one argument each, or none.
 #
 # An example is a line "$ COMMAND" followed by the lines it prints, up to the
 # next "$ " line or the end of the block: a fenced block (```) in Markdown,
@@ -18,8 +18,14 @@
 set -uo pipefail
 
 tool=$1
-emulator=$2
-shift 2
+shift
+files=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do
+    files+=("$1")
+    shift
+done
+[ $# -gt 0 ] && shift
+launcher=("$@")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -28,16 +34,15 @@ mkdir "$work/bin" "$work/run"
 # How "binary_digits" starts the tool, and whether it then goes by that name.
 # qemu-user and the WASI runner set the program name with -0; wine cannot.
 names_itself=yes
-if [ -z "$emulator" ] && [[ $tool == *.exe ]]; then
+if [ ${#launcher[@]} -eq 0 ] && [[ $tool == *.exe ]]; then
     # A Windows build run natively (from Git's bash, say): a link would
     # lose the .exe, so it goes by its path.
     names_itself=no
     prelude="binary_digits() { $(printf '%q ' "$tool")\"\$@\"; }"
-elif [ -z "$emulator" ]; then
+elif [ ${#launcher[@]} -eq 0 ]; then
     ln -s "$tool" "$work/bin/binary_digits"
     prelude=
 else
-    read -r -a launcher <<<"$emulator"
     case "${launcher[*]}" in
     *qemu-* | *wasi_run.sh*) launcher+=(-0 binary_digits) ;;
     *) names_itself=no ;;
@@ -71,7 +76,7 @@ $3" 2>&1; printf x)
     fi
 }
 
-for file in "$@"; do
+for file in "${files[@]}"; do
     case $file in
     *.md) opening='^```' closing='^```' skip_marker='^<!-- not run by the examples test( on Windows)?: (.*) -->$' ;;
     *) opening='^\.EX$' closing='^\.EE$' skip_marker='^\.\\" not run by the examples test( on Windows)?: (.*)$' ;;

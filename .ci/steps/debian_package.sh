@@ -3,8 +3,8 @@
 # that the tool is hardened, and runs lintian on it: any error or warning
 # fails. (Debian 12's start files carry no control-flow note, so that one
 # check of hardening-check is left out.)
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# shellcheck source=SCRIPTDIR/../lib/common.sh
+source "$(dirname "$0")/../lib/common.sh"
 cmake --preset release >/dev/null
 cmake --build --preset release
 rm -f build-release/*.deb

@@ -2,8 +2,8 @@
 # Builds the tool and every test program for macOS, on Apple silicon and on
 # Intel, with zig; nothing here can run them, so the check is that each is a
 # Mach-O executable of its architecture.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# shellcheck source=SCRIPTDIR/../lib/common.sh
+source "$(dirname "$0")/../lib/common.sh"
 for preset in macos-arm64 macos-x86_64; do
     cmake --preset "$preset" >/dev/null
     cmake --build --preset "$preset"

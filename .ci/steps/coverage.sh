@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Builds with g++ --coverage, runs the tests and prints gcovr's line and
 # branch summary for app/ and conversion/; anything below 100% fails.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# shellcheck source=SCRIPTDIR/../lib/common.sh
+source "$(dirname "$0")/../lib/common.sh"
 cmake --preset coverage >/dev/null
 cmake --build --preset coverage
 find build-coverage -name '*.gcda' -delete
-ctest --preset coverage -j "${CMAKE_BUILD_PARALLEL_LEVEL:-2}"
+ctest --preset coverage -j "$CMAKE_BUILD_PARALLEL_LEVEL"
 gcovr_args=(--root . --filter 'app/' --filter 'conversion/'
     --exclude-unreachable-branches --exclude-throw-branches build-coverage)
 gcovr "${gcovr_args[@]}" --fail-under-line 100

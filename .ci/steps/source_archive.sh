@@ -3,8 +3,8 @@
 # the same bytes, that it holds exactly the tracked files and the recorded
 # date, and that the README's quick start and the Debian package work inside
 # it, away from git, where making an archive says why it cannot.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# shellcheck source=SCRIPTDIR/../lib/common.sh
+source "$(dirname "$0")/../lib/common.sh"
 cmake --preset release >/dev/null
 rm -f build-release/binary_digits-*.tar.gz
 cmake --build --preset release --target dist

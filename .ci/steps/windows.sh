@@ -2,8 +2,8 @@
 # Builds binary_digits.exe and its tests with mingw-w64 and runs them all
 # under wine: the command-line tests as a Windows program that starts the
 # tool as Windows programs do. Then checks the DLLs and makes the ZIP.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# shellcheck source=SCRIPTDIR/../lib/common.sh
+source "$(dirname "$0")/../lib/common.sh"
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 # The preset's wine launcher keeps one wine server for the run; it is
@@ -11,7 +11,7 @@ cmake --build --preset windows
 wine=$(sed -n 's/^BINARY_DIGITS_WINE64:FILEPATH=//p' build-windows/CMakeCache.txt)
 posix=$(mktemp -d)
 trap 'rm -rf "$posix"; WINEPREFIX="$PWD/build-windows/wine-prefix" "$(dirname "$wine")/wineserver" -k || true' EXIT
-ctest --preset windows -j "${CMAKE_BUILD_PARALLEL_LEVEL:-2}"
+ctest --preset windows -j "$CMAKE_BUILD_PARALLEL_LEVEL"
 
 x86_64-w64-mingw32-objdump -p build-windows/binary_digits.exe | grep 'DLL Name'
 rm -f build-windows/*.zip

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the RPM from a Release build and checks its files, that the license
 # is marked as one, and that it owns none of the system's folders.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# shellcheck source=SCRIPTDIR/../lib/common.sh
+source "$(dirname "$0")/../lib/common.sh"
 cmake --preset release >/dev/null
 cmake --build --preset release
 rm -f build-release/*.rpm

@@ -7,12 +7,12 @@
 # varying all it can here (not the kernel, and no second user account), and
 # every file must be the same; on a difference, diffoscope's report is in
 # the log.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# shellcheck source=SCRIPTDIR/../lib/common.sh
+source "$(dirname "$0")/../lib/common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git clone -q . "$work/clone"
-zig=$(.ci/install_zig.sh)
+zig=$(packaging/install_zig.sh)
 # zig's cache of what it built for each target, the user's (zig's default
 # place), named so that reprotest's other home folder keeps it.
 export ZIG_GLOBAL_CACHE_DIR=${ZIG_GLOBAL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zig}
@@ -60,7 +60,7 @@ for entry in aarch64:arm64:required x86_64:x86_64:; do
     unpack "$arch-apple-darwin"
     [[ $(file -b "$tool") == "Mach-O 64-bit $macho executable"* ]] ||
         { echo "$tool is not a Mach-O $macho executable"; exit 1; }
-    python3 .ci/macho_signature.py "$tool" "$required"
+    python3 .ci/lib/macho_signature.py "$tool" "$required"
 done
 
 # The glibc version the packaged tool needs is the one the packages ask for.
@@ -87,7 +87,7 @@ sed -i '/^## Unreleased$/,/^## /{/^## Unreleased$/d}' CHANGELOG.md
 git -c user.name=ci -c user.email=ci@invalid commit -qam "release entry on top"
 top=$(grep -m1 '^## ' CHANGELOG.md)
 cmake -S . -B build -DBINARY_DIGITS_TESTS=OFF >/dev/null
-version=$(sed -n 's/^set(CPACK_PACKAGE_VERSION "\(.*\)")$/\1/p' build/CPackConfig.cmake)
+version=$(sed -n 's/^VERSION=//p' build/version.txt)
 echo "top entry '$top': packages say $version; $(head -1 build/binary_digits.1)"
 [[ $top == "## $version ("* ]] || { echo "a release is not named $version"; exit 1; }
 sed -i "s/^## $version (/## 9.9.9 (/" CHANGELOG.md
@@ -102,5 +102,5 @@ cd - >/dev/null
 # another path, umask, time zone, locale, host and domain name, clock, home
 # folder, environment, search path, number of processors, and file order.
 reprotest --vary=-kernel,-user_group \
-    -c "BINARY_DIGITS_ZIG=$zig ZIG_GLOBAL_CACHE_DIR=$ZIG_GLOBAL_CACHE_DIR packaging/release.sh downloads" \
+    -c "BINARY_DIGITS_ZIG=$(printf %q "$zig") ZIG_GLOBAL_CACHE_DIR=$(printf %q "$ZIG_GLOBAL_CACHE_DIR") packaging/release.sh downloads" \
     "$work/clone" 'downloads/*'

@@ -3,8 +3,8 @@
 # seed corpus; any difference from the model, or a sanitizer report, fails.
 # A finding is kept in build-fuzz/findings/ and printed, escaped, before the
 # step fails.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# shellcheck source=SCRIPTDIR/../lib/common.sh
+source "$(dirname "$0")/../lib/common.sh"
 runs=${FUZZ_RUNS:-2000000}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A build that cannot find GoogleTest still builds the tool, and its test run
 # fails with a message naming GoogleTest instead of passing on what is left.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+# shellcheck source=SCRIPTDIR/../lib/common.sh
+source "$(dirname "$0")/../lib/common.sh"
 build="build-no-googletest"
 cmake -S . -B "$build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
     -DBINARY_DIGITS_GOOGLETEST_SOURCE=/nonexistent | grep 'GoogleTest not found'

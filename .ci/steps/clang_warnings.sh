@@ -1,0 +1,5 @@
+#!/usr/bin/env bash
+# The whole suite built by clang++ with warnings as errors (preset clang).
+# shellcheck source=SCRIPTDIR/../lib/common.sh
+source "$(dirname "$0")/../lib/common.sh"
+test_preset clang

@@ -1,0 +1,6 @@
+#!/usr/bin/env bash
+# The whole suite against the tool linked statically with glibc (preset
+# static).
+# shellcheck source=SCRIPTDIR/../lib/common.sh
+source "$(dirname "$0")/../lib/common.sh"
+test_preset static

@@ -1,0 +1,28 @@
+# What keeps the build folder and the time of the build out of the programs.
+# Reads PROJECT_SOURCE_DIR, MINGW, MSVC and BINARY_DIGITS_COVERAGE.
+# Sets compile and link options on binary_digits_settings, and caches the
+# results of its checks as BINARY_DIGITS_*_HAS_*.
+include(CheckCXXCompilerFlag)
+include(CheckLinkerFlag)
+include(CMakePushCheckState)
+cmake_push_check_state()
+
+# Debug information names source files relative to the source folder, so
+# that a build elsewhere gives the same bytes. gcov needs the full paths.
+if(NOT MSVC AND NOT BINARY_DIGITS_COVERAGE)
+    check_cxx_compiler_flag(-ffile-prefix-map=/a=b BINARY_DIGITS_CXX_HAS_FILE_PREFIX_MAP)
+    if(BINARY_DIGITS_CXX_HAS_FILE_PREFIX_MAP)
+        target_compile_options(binary_digits_settings INTERFACE
+            -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=)
+    endif()
+endif()
+
+# MinGW writes no link time into the programs.
+if(MINGW)
+    check_linker_flag(CXX LINKER:--no-insert-timestamp BINARY_DIGITS_LINKER_HAS_NO_TIMESTAMP)
+    if(BINARY_DIGITS_LINKER_HAS_NO_TIMESTAMP)
+        target_link_options(binary_digits_settings INTERFACE LINKER:--no-insert-timestamp)
+    endif()
+endif()
+
+cmake_pop_check_state()

@@ -1,0 +1,92 @@
+# The version, the release date and the time stamp of a build, found once.
+# Reads project()'s PROJECT_VERSION, CHANGELOG.md, and either the
+# PACKAGE_VERSION and SOURCE_DATE_EPOCH files of a source archive or the git
+# checkout the sources are; the environment's SOURCE_DATE_EPOCH wins.
+# Sets
+#   BINARY_DIGITS_PACKAGE_VERSION   what the manual page and the packages say
+#   BINARY_DIGITS_RELEASE_DATE      the date of the newest release entry
+#   BINARY_DIGITS_SOURCE_DATE_EPOCH every time stamp, or empty if unknown
+#   BINARY_DIGITS_GIT_CHECKOUT      ON where the sources are a git checkout
+# and writes them to version.txt in the build folder (NAME=value lines),
+# for scripts that ask the build.
+
+# The manual page carries the date of the newest release entry of
+# CHANGELOG.md ("## 1.2.3 (YYYY-MM-DD)"). Only a release made from this
+# project itself needs one.
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md release_entries
+    REGEX "^## [0-9][^ ]* \\([0-9-]+\\)$")
+set(BINARY_DIGITS_RELEASE_DATE "")
+if(release_entries MATCHES "^## [^ ]+ \\(([0-9-]+)\\)")
+    set(BINARY_DIGITS_RELEASE_DATE ${CMAKE_MATCH_1})
+elseif(PROJECT_IS_TOP_LEVEL)
+    message(FATAL_ERROR "CHANGELOG.md has no release entry such as '## 1.0.0 (2026-12-20)'")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
+
+execute_process(COMMAND git rev-parse --show-toplevel WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    OUTPUT_VARIABLE git_top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+file(REAL_PATH ${PROJECT_SOURCE_DIR} source_top)
+set(BINARY_DIGITS_GIT_CHECKOUT OFF)
+if(git_top STREQUAL source_top)
+    set(BINARY_DIGITS_GIT_CHECKOUT ON)
+    # A new commit or checkout configures again.
+    execute_process(COMMAND git rev-parse --absolute-git-dir WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        OUTPUT_VARIABLE git_dir OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(EXISTS ${git_dir}/logs/HEAD)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${git_dir}/logs/HEAD)
+    endif()
+endif()
+
+# The version. Where the top entry of CHANGELOG.md is the release of
+# PROJECT_VERSION, that version. Between releases the top entry is
+# "## Unreleased", and the build is a snapshot named after its commit,
+# VERSION+git.COUNT.HASH (commits up to it, and 12 digits of its hash), so
+# that nothing built from main claims to be a release. A source archive
+# records its version in PACKAGE_VERSION.
+file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md top_entry REGEX "^## " LIMIT_COUNT 1)
+if(EXISTS ${PROJECT_SOURCE_DIR}/PACKAGE_VERSION)
+    file(STRINGS ${PROJECT_SOURCE_DIR}/PACKAGE_VERSION BINARY_DIGITS_PACKAGE_VERSION LIMIT_COUNT 1)
+elseif(top_entry STREQUAL "## Unreleased")
+    set(BINARY_DIGITS_PACKAGE_VERSION ${PROJECT_VERSION}+snapshot)
+    if(BINARY_DIGITS_GIT_CHECKOUT)
+        execute_process(COMMAND git rev-list --count HEAD WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+            OUTPUT_VARIABLE count OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        execute_process(COMMAND git rev-parse HEAD WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+            OUTPUT_VARIABLE hash OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        if(count MATCHES "^[0-9]+$" AND hash MATCHES "^[0-9a-f]+$")
+            string(SUBSTRING ${hash} 0 12 hash)
+            set(BINARY_DIGITS_PACKAGE_VERSION ${PROJECT_VERSION}+git.${count}.${hash})
+        endif()
+    endif()
+elseif(top_entry MATCHES "^## ${PROJECT_VERSION} \\(")
+    set(BINARY_DIGITS_PACKAGE_VERSION ${PROJECT_VERSION})
+elseif(PROJECT_IS_TOP_LEVEL)
+    message(FATAL_ERROR "The top entry of CHANGELOG.md, '${top_entry}', is neither "
+        "'## Unreleased' nor the release of ${PROJECT_VERSION}, the version in project()")
+else()
+    set(BINARY_DIGITS_PACKAGE_VERSION ${PROJECT_VERSION})
+endif()
+
+# Every time stamp (packages, archive members): the environment's
+# SOURCE_DATE_EPOCH, else the date a source archive records, else the time
+# of the checked-out commit.
+set(BINARY_DIGITS_SOURCE_DATE_EPOCH "")
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(BINARY_DIGITS_SOURCE_DATE_EPOCH $ENV{SOURCE_DATE_EPOCH})
+elseif(EXISTS ${PROJECT_SOURCE_DIR}/SOURCE_DATE_EPOCH)
+    file(STRINGS ${PROJECT_SOURCE_DIR}/SOURCE_DATE_EPOCH BINARY_DIGITS_SOURCE_DATE_EPOCH
+        LIMIT_COUNT 1)
+elseif(BINARY_DIGITS_GIT_CHECKOUT)
+    execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        OUTPUT_VARIABLE BINARY_DIGITS_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+        ERROR_QUIET)
+endif()
+if(NOT BINARY_DIGITS_SOURCE_DATE_EPOCH MATCHES "^[0-9]+$")
+    set(BINARY_DIGITS_SOURCE_DATE_EPOCH "")
+endif()
+
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/version.txt CONTENT "\
+VERSION=${BINARY_DIGITS_PACKAGE_VERSION}
+RELEASE_DATE=${BINARY_DIGITS_RELEASE_DATE}
+SOURCE_DATE_EPOCH=${BINARY_DIGITS_SOURCE_DATE_EPOCH}
+")
