@@ -82,10 +82,11 @@ if(BINARY_DIGITS_CXX_HAS_STACK_CLASH_PROTECTION)
     binary_digits_harden(COMPILE "stack-clash-protection" -fstack-clash-protection)
 endif()
 
-# _FORTIFY_SOURCE: level 3 where it compiles and links, else 2, but never
-# below the level the compiler itself defines in an optimised build (as
-# some distributions' compilers do), which the preprocessor tells.
-set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3")
+# _FORTIFY_SOURCE: level 3 where it compiles and links without a warning
+# (glibc 2.34 and later warn that g++ before 12 gets level 2), else 2, but
+# never below the level the compiler itself defines in an optimised build
+# (as some distributions' compilers do), which the preprocessor tells.
+set(CMAKE_REQUIRED_FLAGS "-Werror -O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=3")
 check_cxx_source_compiles("#include <cstdio>
 #include <cstdlib>
 int main(int argc, char **argv)

@@ -9,6 +9,16 @@
 set(BINARY_DIGITS_MAINTAINER "binary_digits maintainers <maintainers@binary-digits.invalid>"
     CACHE STRING "Maintainer field of the Debian package")
 
+# The .deb and the .rpm put the tool in /usr: the staging script, the Debian
+# copyright file's place and the RPM's file list are written for it.
+if(DEFINED CPACK_PACKAGING_INSTALL_PREFIX AND NOT CPACK_PACKAGING_INSTALL_PREFIX STREQUAL "/usr"
+        AND NOT WIN32)
+    message(FATAL_ERROR "CPACK_PACKAGING_INSTALL_PREFIX is '${CPACK_PACKAGING_INSTALL_PREFIX}', "
+        "but the Debian package and the RPM are made for /usr only. Leave "
+        "CPACK_PACKAGING_INSTALL_PREFIX unset; to install elsewhere, use "
+        "cmake --install BUILD --prefix PREFIX.")
+endif()
+
 set(CPACK_PACKAGE_NAME binary-digits) # Debian names allow no underscore
 set(CPACK_PACKAGE_VERSION ${BINARY_DIGITS_PACKAGE_VERSION})
 set(CPACK_PACKAGE_VENDOR "the binary_digits authors")

@@ -5,6 +5,9 @@
 # Sets
 #   BINARY_DIGITS_PACKAGE_VERSION   what the manual page and the packages say
 #   BINARY_DIGITS_RELEASE_DATE      the date of the newest release entry
+#   BINARY_DIGITS_PAGE_DATE         the manual page's date: the release's,
+#                                   none for a snapshot (its version names
+#                                   its commit's time)
 #   BINARY_DIGITS_SOURCE_DATE_EPOCH every time stamp, or empty if unknown
 #   BINARY_DIGITS_GIT_CHECKOUT      ON where the sources are a git checkout
 # and writes them to version.txt in the build folder (NAME=value lines),
@@ -23,14 +26,26 @@ elseif(PROJECT_IS_TOP_LEVEL)
 endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 
-execute_process(COMMAND git rev-parse --show-toplevel WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    OUTPUT_VARIABLE git_top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+find_program(BINARY_DIGITS_GIT git)
+mark_as_advanced(BINARY_DIGITS_GIT)
+set(git_top "")
+set(git_refusal "")
+if(BINARY_DIGITS_GIT)
+    execute_process(COMMAND ${BINARY_DIGITS_GIT} rev-parse --show-toplevel
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+        OUTPUT_VARIABLE git_top OUTPUT_STRIP_TRAILING_WHITESPACE
+        ERROR_VARIABLE git_refusal ERROR_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE git_result)
+    if(git_result EQUAL 0)
+        set(git_refusal "")
+    endif()
+endif()
 file(REAL_PATH ${PROJECT_SOURCE_DIR} source_top)
 set(BINARY_DIGITS_GIT_CHECKOUT OFF)
 if(git_top STREQUAL source_top)
     set(BINARY_DIGITS_GIT_CHECKOUT ON)
     # A new commit or checkout configures again.
-    execute_process(COMMAND git rev-parse --absolute-git-dir WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    execute_process(COMMAND ${BINARY_DIGITS_GIT} rev-parse --absolute-git-dir
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         OUTPUT_VARIABLE git_dir OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
     if(EXISTS ${git_dir}/logs/HEAD)
         set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${git_dir}/logs/HEAD)
@@ -40,23 +55,30 @@ endif()
 # The version. Where the top entry of CHANGELOG.md is the release of
 # PROJECT_VERSION, that version. Between releases the top entry is
 # "## Unreleased", and the build is a snapshot named after its commit,
-# VERSION+git.COUNT.HASH (commits up to it, and 12 digits of its hash), so
-# that nothing built from main claims to be a release. A source archive
-# records its version in PACKAGE_VERSION.
+# VERSION+git.TIME.HASH (the commit's time, UTC, as YYYYMMDDHHMMSS, and 12
+# digits of its hash), so that nothing built from main claims to be a
+# release. A shallow clone knows both; the name sorts after VERSION, before
+# the next release, and later commits after earlier ones (in Debian's and
+# RPM's order alike). A source archive records its version in
+# PACKAGE_VERSION.
 file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md top_entry REGEX "^## " LIMIT_COUNT 1)
 if(EXISTS ${PROJECT_SOURCE_DIR}/PACKAGE_VERSION)
     file(STRINGS ${PROJECT_SOURCE_DIR}/PACKAGE_VERSION BINARY_DIGITS_PACKAGE_VERSION LIMIT_COUNT 1)
 elseif(top_entry STREQUAL "## Unreleased")
     set(BINARY_DIGITS_PACKAGE_VERSION ${PROJECT_VERSION}+snapshot)
     if(BINARY_DIGITS_GIT_CHECKOUT)
-        execute_process(COMMAND git rev-list --count HEAD WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-            OUTPUT_VARIABLE count OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-        execute_process(COMMAND git rev-parse HEAD WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-            OUTPUT_VARIABLE hash OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-        if(count MATCHES "^[0-9]+$" AND hash MATCHES "^[0-9a-f]+$")
-            string(SUBSTRING ${hash} 0 12 hash)
-            set(BINARY_DIGITS_PACKAGE_VERSION ${PROJECT_VERSION}+git.${count}.${hash})
+        execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${BINARY_DIGITS_GIT} log -1
+                --no-show-signature --date=format-local:%Y%m%d%H%M%S --format=%cd.%H
+            WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+            OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        if(commit MATCHES "^([0-9]+)\\.([0-9a-f]+)$")
+            string(SUBSTRING ${CMAKE_MATCH_2} 0 12 hash)
+            set(BINARY_DIGITS_PACKAGE_VERSION ${PROJECT_VERSION}+git.${CMAKE_MATCH_1}.${hash})
         endif()
+    elseif(git_refusal AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+        message(WARNING "git refuses to read the checkout ${PROJECT_SOURCE_DIR}, so this "
+            "build cannot name its commit and says ${BINARY_DIGITS_PACKAGE_VERSION}. "
+            "git says:\n${git_refusal}")
     endif()
 elseif(top_entry MATCHES "^## ${PROJECT_VERSION} \\(")
     set(BINARY_DIGITS_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -65,6 +87,12 @@ elseif(PROJECT_IS_TOP_LEVEL)
         "'## Unreleased' nor the release of ${PROJECT_VERSION}, the version in project()")
 else()
     set(BINARY_DIGITS_PACKAGE_VERSION ${PROJECT_VERSION})
+endif()
+
+if(BINARY_DIGITS_PACKAGE_VERSION STREQUAL PROJECT_VERSION)
+    set(BINARY_DIGITS_PAGE_DATE ${BINARY_DIGITS_RELEASE_DATE})
+else()
+    set(BINARY_DIGITS_PAGE_DATE "")
 endif()
 
 # Every time stamp (packages, archive members): the environment's
@@ -77,7 +105,8 @@ elseif(EXISTS ${PROJECT_SOURCE_DIR}/SOURCE_DATE_EPOCH)
     file(STRINGS ${PROJECT_SOURCE_DIR}/SOURCE_DATE_EPOCH BINARY_DIGITS_SOURCE_DATE_EPOCH
         LIMIT_COUNT 1)
 elseif(BINARY_DIGITS_GIT_CHECKOUT)
-    execute_process(COMMAND git log -1 --format=%ct WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    execute_process(COMMAND ${BINARY_DIGITS_GIT} log -1 --format=%ct
+        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
         OUTPUT_VARIABLE BINARY_DIGITS_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
         ERROR_QUIET)
 endif()

@@ -41,13 +41,17 @@ inline void PrintTo(sink out, std::ostream *os)
                                      : "pipe without a reader");
 }
 
-// What the child wrote, and its exit status: on POSIX as the shell shows it
-// (a signal as 128 plus its number), on Windows as GetExitCodeProcess gives
-// it (the program's -1 as 4294967295).
+// What the child wrote, and how it ended: its exit status (on Windows as
+// GetExitCodeProcess gives it, the program's -1 as 4294967295), or on POSIX
+// the signal that ended it. A child ended by a signal has status -1; one
+// that exited has signal 0. A shell shows either as one number (a signal as
+// 128 plus its number); a test tells them apart, so that a launcher that
+// exits with 141 does not pass for a program ended by SIGPIPE.
 struct outcome {
     std::string out;
     std::string err;
-    long long status;
+    long long status = -1;
+    int signal = 0;
 };
 
 // A program to start: its path, and the words of a launcher (an emulator)
@@ -138,7 +142,7 @@ inline outcome run_program(const tool_under_test &t, const std::vector<std::stri
     if (!CreatePipe(&out_read, &out_write, &inherited, 0) ||
         !CreatePipe(&err_read, &err_write, &inherited, 0)) {
         ADD_FAILURE() << "CreatePipe failed";
-        return {"", "", -1};
+        return {"", "", -1, 0};
     }
     SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
     SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
@@ -171,7 +175,7 @@ inline outcome run_program(const tool_under_test &t, const std::vector<std::stri
         if (out_read != nullptr)
             CloseHandle(out_read);
         CloseHandle(err_read);
-        return {"", "", -1};
+        return {"", "", -1, 0};
     }
 
     outcome result;
@@ -251,7 +255,7 @@ inline outcome run_program(const tool_under_test &t, const std::vector<std::stri
     int err_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
         ADD_FAILURE() << "pipe failed";
-        return {"", "", -1};
+        return {"", "", -1, 0};
     }
 
     if (out == sink::pipe_without_reader) {
@@ -302,15 +306,15 @@ inline outcome run_program(const tool_under_test &t, const std::vector<std::stri
         if (out_pipe[0] >= 0)
             close(out_pipe[0]);
         close(err_pipe[0]);
-        return {"", "", -1};
+        return {"", "", -1, 0};
     }
 
     outcome result;
     read_both(out_pipe[0], err_pipe[0], result.out, result.err);
     int wait_status = 0;
     waitpid(child, &wait_status, 0);
-    // A signal shows as the shell shows it: 128 plus its number.
-    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+    result.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : -1;
+    result.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
     return result;
 }
 

@@ -275,12 +275,6 @@ void PrintTo(const answer_kind &answer, std::ostream *os)
     *os << answer.name;
 }
 
-// The device that takes no byte (Linux and FreeBSD have it, macOS does not).
-bool has_full_device()
-{
-    return access("/dev/full", W_OK) == 0;
-}
-
 const answer_kind answer_kinds[] = {
     {"positive", {"10"}}, {"negative", {"-9223372036854775807"}},
     {"zero", {"0"}},      {"lowest", {"-9223372036854775808"}},
@@ -323,7 +317,8 @@ TEST(unbuffered_output, that_cannot_be_written_still_gives_status_2)
     EXPECT_EQ(result.status, 2);
 }
 
-// A reader that has gone ends the tool by SIGPIPE, as it ends any filter;
+// A reader that has gone ends the tool by SIGPIPE, as it ends any filter
+// (an exit with status 141, which a shell shows the same, is not that);
 // Windows has no such signal, and the failed write gives status 2.
 TEST(closed_pipe, ends_the_tool_by_sigpipe_or_on_windows_with_status_2)
 {
@@ -332,7 +327,12 @@ TEST(closed_pipe, ends_the_tool_by_sigpipe_or_on_windows_with_status_2)
 #ifdef _WIN32
     EXPECT_EQ(result.status, 2);
 #else
-    EXPECT_EQ(result.status, tool().windows ? 2 : 128 + SIGPIPE);
+    if (tool().windows) {
+        EXPECT_EQ(result.status, 2);
+        EXPECT_EQ(result.signal, 0);
+    } else {
+        EXPECT_EQ(result.signal, SIGPIPE) << "exit status " << result.status;
+    }
 #endif
 }
 

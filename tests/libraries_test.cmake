@@ -9,7 +9,10 @@
 # or dumpbin lists; for WebAssembly (WASI_NODE, the Node.js that runs it),
 # only WASI's own functions (wasi_snapshot_preview1). Takes TOOL, STATIC,
 # WINDOWS, OBJDUMP and WASI_NODE. Without readelf (or for Windows without
-# either lister) the test is reported as skipped.
+# either lister) the test is reported as skipped. The listers run in the C
+# locale, and what they print is matched on tokens no language changes,
+# such as "(NEEDED)".
+set(ENV{LC_ALL} C)
 if(TOOL MATCHES "\\.wasm$")
     if(NOT WASI_NODE)
         message("node not found: skipping the import check")
@@ -70,9 +73,14 @@ execute_process(COMMAND "${READELF}" --dynamic "${TOOL}"
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "readelf failed on ${TOOL}")
 endif()
-string(REGEX MATCHALL "Shared library: \\[[^]]+\\]" needed "${dynamic}")
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n[]*\\[[^]\n]+\\]" needed "${dynamic}")
+list(TRANSFORM needed REPLACE "^\\(NEEDED\\)[^[]*" "")
 if(STATIC AND needed)
     message(FATAL_ERROR "the static tool needs shared libraries: ${needed}")
+elseif(NOT STATIC AND NOT needed)
+    # A dynamic tool needs at least the C library: reading none means that
+    # readelf's output was not understood.
+    message(FATAL_ERROR "no needed library found in the dynamic section of ${TOOL}:\n${dynamic}")
 endif()
 execute_process(COMMAND "${READELF}" --dyn-syms --wide "${TOOL}"
     OUTPUT_VARIABLE symbols RESULT_VARIABLE result)

@@ -16,6 +16,8 @@ need_command cmake cmake
 need_command make make
 need_command g++ g++
 need_command clang++ clang
+# An older compiler: g++ 11, whose _FORTIFY_SOURCE stops at 2 (gcc11 step).
+need_command g++-11 g++-11
 need_command clang-format clang-format
 need_command clang-tidy clang-tidy
 need_command groff groff-base
@@ -40,6 +42,10 @@ need_command python3 python3
 # clang's run-time libraries).
 need_command gcovr gcovr
 need_command cppcheck cppcheck
+# Shell: shellcheck, and PyYAML for Debian's own python3, which reads the
+# hosted workflow's run: blocks.
+need_command shellcheck shellcheck
+need_package python3-yaml
 need_package libclang-rt-14-dev
 # Windows: the mingw-w64 cross compiler and wine.
 need_command x86_64-w64-mingw32-g++-posix g++-mingw-w64-x86-64-posix

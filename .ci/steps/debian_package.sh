@@ -10,7 +10,7 @@ cmake --build --preset release
 rm -f build-release/*.deb
 (cd build-release && cpack -G DEB)
 deb=$(echo build-release/binary-digits_*.deb)
-contents=$(dpkg-deb -c "$deb")
+contents=$(LC_ALL=C dpkg-deb -c "$deb")
 for path in ./usr/bin/binary_digits ./usr/share/man/man1/binary_digits.1.gz \
     ./usr/share/doc/binary-digits/copyright ./usr/share/doc/binary-digits/changelog.gz; do
     grep -q " $path\$" <<<"$contents" || { echo "package lacks $path"; exit 1; }

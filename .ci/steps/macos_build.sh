@@ -9,7 +9,7 @@ for preset in macos-arm64 macos-x86_64; do
     cmake --build --preset "$preset"
     arch=${preset#macos-}
     for program in build-$preset/binary_digits build-$preset/tests/{conversion,command_line,model}_test; do
-        description=$(file -b "$program")
+        description=$(LC_ALL=C file -b "$program")
         echo "$program: $description"
         [[ $description == "Mach-O 64-bit $arch executable"* ]] ||
             { echo "$program is not a Mach-O $arch executable"; exit 1; }

@@ -29,12 +29,12 @@ unpack() {
     local folder
     folder=$(basename "$tarball" .tar.gz)
     local listing
-    listing=$(tar tzf "$tarball" | sort)
+    listing=$(LC_ALL=C tar tzf "$tarball" | LC_ALL=C sort)
     [ "$listing" = "$(printf "$folder/%s\n" '' LICENSE README.txt binary_digits binary_digits.1)" ] ||
         { echo "$tarball holds:"; echo "$listing"; exit 1; }
     tar xzf "$tarball" -C "$work"
     tool=$work/$folder/binary_digits
-    echo "$1: $(file -b "$tool")"
+    echo "$1: $(LC_ALL=C file -b "$tool")"
 }
 
 # The tests that run the tool as a child process, built natively.
@@ -46,7 +46,8 @@ for entry in x86_64-linux-musl: i686-linux-musl:i386 aarch64-linux-musl:aarch64 
     triplet=${entry%%:*}
     qemu=${entry#*:}
     unpack "$triplet"
-    if readelf -lW "$tool" | grep -q 'program interpreter' || readelf -dW "$tool" | grep -q NEEDED; then
+    if LC_ALL=C readelf -lW "$tool" | grep -q 'program interpreter' ||
+        LC_ALL=C readelf -dW "$tool" | grep -q '(NEEDED)'; then
         echo "$tool is not static"
         exit 1
     fi
@@ -58,7 +59,7 @@ done
 for entry in aarch64:arm64:required x86_64:x86_64:; do
     IFS=: read -r arch macho required <<<"$entry"
     unpack "$arch-apple-darwin"
-    [[ $(file -b "$tool") == "Mach-O 64-bit $macho executable"* ]] ||
+    [[ $(LC_ALL=C file -b "$tool") == "Mach-O 64-bit $macho executable"* ]] ||
         { echo "$tool is not a Mach-O $macho executable"; exit 1; }
     python3 .ci/lib/macho_signature.py "$tool" "$required"
 done
@@ -67,9 +68,9 @@ done
 deb=$(echo "$work"/downloads/*.deb)
 rpm=$(echo "$work"/downloads/*.rpm)
 dpkg-deb -x "$deb" "$work/deb"
-glibc=$(objdump -T "$work/deb/usr/bin/binary_digits" | grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -1)
+glibc=$(LC_ALL=C objdump -T "$work/deb/usr/bin/binary_digits" | grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -1)
 depends=$(dpkg-deb -f "$deb" Depends)
-requires=$(rpm -qpR "$rpm")
+requires=$(LC_ALL=C rpm -qpR "$rpm")
 echo "the tool needs ${glibc#GLIBC_}; Depends: $depends; RPM: $(grep libc <<<"$requires" | tr '\n' ' ')"
 [[ $depends == *"libc6 (>= ${glibc#GLIBC_})"* ]] ||
     { echo "the .deb does not ask for glibc ${glibc#GLIBC_}"; exit 1; }

@@ -35,8 +35,8 @@ if [ "$(awk '{ print $1 }' <<<"$sums" | sort -u | wc -l)" -ne 2 ]; then
 fi
 
 deb=$(ls "$work"/second/clone/at/another/path/build/*.deb)
-bad=$(dpkg-deb -c "$deb" | awk '!/^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x) root\/root /')
-bad+=$(ar tv "$deb" | awk '!/^rw-r--r-- 0\/0 /')
+bad=$(LC_ALL=C dpkg-deb -c "$deb" | awk '!/^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x) root\/root /')
+bad+=$(LC_ALL=C ar tv "$deb" | awk '!/^rw-r--r-- 0\/0 /')
 if [ -n "$bad" ]; then
     echo "modes that follow the umask:"
     echo "$bad"

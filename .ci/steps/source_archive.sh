@@ -15,8 +15,8 @@ cmake --build --preset release --target dist >/dev/null
 echo "$first $(basename "$archive")"
 
 top=$(basename "$archive" .tar.gz)
-expected=$( (git ls-files; echo SOURCE_DATE_EPOCH; echo PACKAGE_VERSION) | sed "s|^|$top/|" | sort)
-listed=$(tar tzf "$archive" | grep -v '/$' | sort)
+expected=$( (git ls-files; echo SOURCE_DATE_EPOCH; echo PACKAGE_VERSION) | sed "s|^|$top/|" | LC_ALL=C sort)
+listed=$(LC_ALL=C tar tzf "$archive" | grep -v '/$' | LC_ALL=C sort)
 if [ "$listed" != "$expected" ]; then
     echo "the archive does not hold exactly the tracked files:"
     diff <(echo "$expected") <(echo "$listed") || true

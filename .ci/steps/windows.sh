@@ -13,7 +13,7 @@ posix=$(mktemp -d)
 trap 'rm -rf "$posix"; WINEPREFIX="$PWD/build-windows/wine-prefix" "$(dirname "$wine")/wineserver" -k || true' EXIT
 ctest --preset windows -j "$CMAKE_BUILD_PARALLEL_LEVEL"
 
-x86_64-w64-mingw32-objdump -p build-windows/binary_digits.exe | grep 'DLL Name'
+LC_ALL=C x86_64-w64-mingw32-objdump -p build-windows/binary_digits.exe | grep 'DLL Name'
 rm -f build-windows/*.zip
 (cd build-windows && cpack -G ZIP >/dev/null)
 zip=$(echo build-windows/binary_digits-*-win64.zip)
@@ -24,14 +24,39 @@ for file in binary_digits.exe README.txt LICENSE; do
     grep -qx "$top/$file" <<<"$listing" || { echo "ZIP lacks $file"; exit 1; }
 done
 
-# No test program built for Windows may use a POSIX header (MSVC has none):
-# the tests build with those headers made to fail.
+# No test program built for Windows may use a POSIX header, function or
+# constant (MSVC has none of them): the tests build with those headers made
+# to fail, and with a forced include that first includes the headers MinGW
+# shares with Windows and then poisons the POSIX names that MinGW defines
+# and MSVC does not (GoogleTest's own sources, built with it, use none of
+# them), so that any later use is an error.
 mkdir -p "$posix/sys"
 for header in unistd.h spawn.h poll.h sys/wait.h; do
     echo "#error \"$header is POSIX; a Windows build must not use it\"" >"$posix/$header"
 done
+cat >"$posix/poison_posix.h" <<'HEADER'
+#ifdef __cplusplus
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#endif
+#include <fcntl.h>
+#include <io.h>
+#include <process.h>
+#include <sys/stat.h>
+#include <windows.h>
+#undef F_OK
+#undef R_OK
+#undef W_OK
+#undef X_OK
+#pragma GCC poison F_OK R_OK W_OK X_OK access fork waitpid kill sigaction
+#pragma GCC poison setenv unsetenv strcasecmp
+HEADER
 cmake -S . -B build-windows-no-posix --toolchain cmake/toolchains/x86_64-w64-mingw32.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-I$posix" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-I$posix -include $posix/poison_posix.h" >/dev/null
 cmake --build build-windows-no-posix --target conversion_test model_test command_line_test \
     binary_digits_unbuffered
-echo "the Windows test programs build without POSIX headers"
+echo "the Windows test programs build without POSIX headers, functions or constants"

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# The whole suite built by g++ 11 in Release with warnings as errors (preset
+# gcc11): with glibc 2.34 or later, g++ before 12 warns of any
+# _FORTIFY_SOURCE above 2, so the build must find that level 3 is not taken.
+# shellcheck source=SCRIPTDIR/../lib/common.sh
+source "$(dirname "$0")/../lib/common.sh"
+test_preset gcc11
+flags=build-gcc11/app/CMakeFiles/binary_digits.dir/flags.make
+grep -q -e '-D_FORTIFY_SOURCE=2' "$flags" || { echo "g++ 11 was not given _FORTIFY_SOURCE=2"; exit 1; }
+echo "g++ 11: _FORTIFY_SOURCE=2, warnings as errors, the suite passes"

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# A shallow clone (git clone --depth 1) names a snapshot as a full clone
+# does, VERSION+git.YYYYMMDDHHMMSS.HASH after HEAD's commit time (UTC) and
+# hash, a valid Debian and RPM version after VERSION and before the next
+# release, whose manual page renders whole at 80 columns. A checkout that
+# git refuses to read (owned by another user) makes configure say why.
+# shellcheck source=SCRIPTDIR/../lib/common.sh
+source "$(dirname "$0")/../lib/common.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+git clone -q --depth 1 "file://$PWD" "$work/shallow"
+cmake -S "$work/shallow" -B "$work/shallow/build" >/dev/null
+version=$(sed -n 's/^VERSION=//p' "$work/shallow/build/version.txt")
+project=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+if grep -qx '## Unreleased' <(grep -m1 '^## ' CHANGELOG.md); then
+    expected=$project+git.$(TZ=UTC git log -1 --date=format-local:%Y%m%d%H%M%S --format=%cd).$(git rev-parse --short=12 HEAD)
+else
+    expected=$project
+fi
+echo "shallow clone: $version"
+[ "$version" = "$expected" ] || { echo "expected $expected"; exit 1; }
+IFS=. read -r major minor patch <<<"$project"
+next=$major.$minor.$((patch + 1))
+if [ "$version" != "$project" ]; then
+    if ! dpkg --compare-versions "$version" gt "$project" ||
+        ! dpkg --compare-versions "$version" lt "$next"; then
+        echo "Debian does not sort $version between $project and $next"
+        exit 1
+    fi
+    rpm_order() { rpm --eval "%{lua: print(rpm.vercmp('$1', '$2'))}"; }
+    if [ "$(rpm_order "$version" "$project")" != 1 ] || [ "$(rpm_order "$version" "$next")" != -1 ]; then
+        echo "RPM does not sort $version between $project and $next"
+        exit 1
+    fi
+    echo "sorts after $project and before $next, for Debian and RPM"
+fi
+# The manual page's test alone (no GoogleTest programs to build).
+cmake -S "$work/shallow" -B "$work/shallow/build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+    -DBINARY_DIGITS_GOOGLETEST_SOURCE=/nonexistent >/dev/null
+ctest --test-dir "$work/shallow/build" -R manual_page --output-on-failure -V | grep 'footer:'
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "skipped: a checkout owned by another user needs root to make here"
+    exit 0
+fi
+git clone -q . "$work/foreign"
+chown -R nobody "$work/foreign"
+out=$(cmake -S "$work/foreign" -B "$work/foreign-build" -DBINARY_DIGITS_TESTS=OFF 2>&1)
+grep -A4 'git refuses to read the checkout' <<<"$out" ||
+    { echo "$out"; echo "configure did not say that git refuses the checkout"; exit 1; }
