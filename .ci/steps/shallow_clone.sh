@@ -9,7 +9,10 @@ source "$(dirname "$0")/../lib/common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git clone -q --depth 1 "file://$PWD" "$work/shallow"
-cmake -S "$work/shallow" -B "$work/shallow/build" >/dev/null
+# Configured without GoogleTest, so that the manual page's test runs alone
+# (below) without the test programs built.
+cmake -S "$work/shallow" -B "$work/shallow/build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+    -DBINARY_DIGITS_GOOGLETEST_SOURCE=/nonexistent >/dev/null
 version=$(sed -n 's/^VERSION=//p' "$work/shallow/build/version.txt")
 project=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
 if grep -qx '## Unreleased' <(grep -m1 '^## ' CHANGELOG.md); then
@@ -34,10 +37,7 @@ if [ "$version" != "$project" ]; then
     fi
     echo "sorts after $project and before $next, for Debian and RPM"
 fi
-# The manual page's test alone (no GoogleTest programs to build).
-cmake -S "$work/shallow" -B "$work/shallow/build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
-    -DBINARY_DIGITS_GOOGLETEST_SOURCE=/nonexistent >/dev/null
-ctest --test-dir "$work/shallow/build" -R manual_page --output-on-failure -V | grep 'footer:'
+ctest --test-dir "$work/shallow/build" -R '^manual_page' --output-on-failure -V | grep 'footer:'
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: a checkout owned by another user needs root to make here"
