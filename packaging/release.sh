@@ -11,7 +11,7 @@
 # Everything but the source archive is built from that archive, unpacked in
 # a temporary folder, so that each download is what the published sources
 # give. V is the project's version where the top entry of CHANGELOG.md is
-# its release, else a snapshot's, VERSION+git.COUNT.HASH. Every time stamp is
+# its release, else a snapshot's, VERSION+git.YYYYMMDDHHMMSS.HASH. Every time stamp is
 # the commit's (SOURCE_DATE_EPOCH), so the same commit gives the same bytes.
 # Needs git, CMake, g++, dpkg-dev, rpm, g++-mingw-w64-x86-64-posix,
 # strip-nondeterminism, and zig: BINARY_DIGITS_ZIG, else the pinned version,
