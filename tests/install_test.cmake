@@ -3,9 +3,9 @@
 # (the tool, its manual page and the license, or on Windows the tool,
 # README.txt and LICENSE), and that the installed tool runs.
 # Takes BUILD_DIR, PREFIX, CONFIG, TOOL_NAME, WINDOWS (true for a Windows
-# build), BINDIR, MANDIR and DOCDIR (CMAKE_INSTALL_<dir>); the words after
-# -- are the emulator that runs the target's programs (none for a native
-# build): cmake -D... -P install_test.cmake -- [EMULATOR...]
+# build), BINDIR, MANDIR and DOCDIR (CMAKE_INSTALL_<dir>) and EMULATOR_FILE,
+# which sets emulator to the list of words that runs the target's programs
+# (empty for a native build).
 #
 # The user's own installation is left alone: an inherited DESTDIR is ignored,
 # and build/install_manifest.txt, which every install rewrites, is put back
@@ -50,15 +50,7 @@ if(NOT installed STREQUAL expected)
     message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()
 
-set(emulator "")
-math(EXPR last "${CMAKE_ARGC} - 1")
-foreach(i RANGE ${last})
-    if(DEFINED after_separator)
-        list(APPEND emulator "${CMAKE_ARGV${i}}")
-    elseif(CMAKE_ARGV${i} STREQUAL "--")
-        set(after_separator ON)
-    endif()
-endforeach()
+include("${EMULATOR_FILE}")
 execute_process(COMMAND ${emulator} "${tool}" -10
     OUTPUT_VARIABLE out RESULT_VARIABLE status)
 if(NOT out STREQUAL "0110" OR NOT status EQUAL 0)
