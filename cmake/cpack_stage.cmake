@@ -2,7 +2,8 @@
 # For the Debian package and the RPM: compresses the manual page, and strips
 # the compilers' version strings that the stripped tool still holds. For the
 # Debian package: its copyright file (which carries the license there) and
-# its changelog. For every package: modes that do not follow the umask.
+# its changelog. For a release's ZIP: the notices. For every package: modes
+# that do not follow the umask.
 set(stage ${CPACK_TEMPORARY_DIRECTORY})
 set(source ${CPACK_BINARY_DIGITS_SOURCE_DIR})
 
@@ -44,6 +45,19 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     file(COPY ${source}/packaging/debian/copyright DESTINATION ${doc})
     write_debian_changelog(${doc}/changelog)
     run(gzip -9n ${doc}/changelog)
+endif()
+
+# For the Windows ZIP of a release (packaging/release.sh, which runs
+# cpack -D CPACK_BINARY_DIGITS_NOTICES=DIR): the notices of the code linked
+# into the .exe, and the section of README.txt that says what is inside,
+# from packaging/inventory.py's folder DIR.
+if(CPACK_GENERATOR STREQUAL "ZIP" AND CPACK_BINARY_DIGITS_NOTICES)
+    file(GLOB readme ${stage}/README.txt ${stage}/*/README.txt)
+    get_filename_component(top ${readme} DIRECTORY)
+    file(GLOB notices ${CPACK_BINARY_DIGITS_NOTICES}/notices/*)
+    file(COPY ${notices} DESTINATION ${top})
+    file(READ ${CPACK_BINARY_DIGITS_NOTICES}/inside.txt inside)
+    file(APPEND ${readme} "\n${inside}")
 endif()
 
 # Folders 0755, files 0644, or 0755 where the owner may run them.

@@ -29,8 +29,8 @@ if [ -n "$(ls -A "$out")" ]; then
     exit 2
 fi
 missing=()
-for command in git cmake g++ dpkg-shlibdeps rpmbuild x86_64-w64-mingw32-g++-posix \
-    strip-nondeterminism; do
+for command in git cmake g++ dpkg-shlibdeps rpmbuild rpm2archive x86_64-w64-mingw32-g++-posix \
+    x86_64-w64-mingw32-objdump strip-nondeterminism readelf llvm-nm python3; do
     command -v "$command" >/dev/null 2>&1 || missing+=("$command")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -74,51 +74,128 @@ build() {
     quietly cmake --build "$work/$preset" -j "$jobs"
 }
 
+# relink PRESET FLAGS: links the tool of $work/PRESET again with the linker
+# flags FLAGS (nothing else is built again).
+relink() {
+    (cd "$src" && quietly cmake -S . -B "$work/$1" -DCMAKE_EXE_LINKER_FLAGS="$2")
+    quietly cmake --build "$work/$1" -j "$jobs"
+}
+
+# inventory PRESET KIND ARGUMENT...: what the tool of $work/PRESET holds
+# besides our code, into $work/inventory/PRESET (packaging/inventory.py).
+inventory() {
+    local preset=$1 kind=$2
+    shift 2
+    quietly python3 "$src/packaging/inventory.py" "$kind" "$@" "$work/inventory/$preset"
+}
+
+# manifest DOWNLOAD TOOL INVENTORY [REQUIRES_JSON]: the download's entry for
+# the SBOM (packaging/sbom.py): the tool it holds, what the inventory found
+# in that tool, and what the tool needs of the system.
+manifest() {
+    mkdir -p "$work/manifests"
+    python3 -c '
+import json, sys
+download, tool, inventory, requires, path = sys.argv[1:]
+contains = json.load(open(inventory + "/contains.json")) if inventory else []
+entry = {"download": download, "tool": tool, "contains": contains,
+         "requires": json.loads(requires) if requires else []}
+json.dump(entry, open(path, "w"), indent=2, sort_keys=True)
+' "$1" "$2" "$3" "${4:-}" "$work/manifests/$1.json"
+}
+
 # tarball TRIPLET PRESET: binary_digits-V-TRIPLET.tar.gz, one folder of that
-# name, from the build of PRESET; modes and owners are not the builder's.
+# name, from the build of PRESET: the tool, its manual page, LICENSE, the
+# notices of what else the tool holds, and README.txt, which ends by saying
+# what is inside; modes and owners are not the builder's.
 tarball() {
     local folder=binary_digits-$version-$1
-    mkdir -p "$work/stage/$folder"
-    cp "$work/$2/binary_digits" "$work/$2/binary_digits.1" "$src/LICENSE" \
-        "$src/packaging/unix/README.txt" "$work/stage/$folder/"
-    chmod 0755 "$work/stage/$folder" "$work/stage/$folder/binary_digits"
-    chmod 0644 "$work/stage/$folder"/{binary_digits.1,LICENSE,README.txt}
+    local stage=$work/stage/$folder
+    mkdir -p "$stage"
+    cp "$work/$2/binary_digits" "$work/$2/binary_digits.1" "$src/LICENSE" "$stage/"
+    if [ -d "$work/inventory/$2/notices" ]; then
+        cp "$work/inventory/$2/notices"/* "$stage/"
+    fi
+    { cat "$src/packaging/unix/README.txt"; echo; sed "s/binary_digits-VERSION/binary_digits-$version/" \
+        "$work/inventory/$2/inside.txt"; } >"$stage/README.txt"
+    chmod 0755 "$stage" "$stage/binary_digits"
+    find "$stage" -type f ! -name binary_digits -exec chmod 0644 {} +
     tar -C "$work/stage" --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 \
         --numeric-owner --format=gnu -cf - "$folder" | gzip -9n >"$out/$folder.tar.gz"
+    manifest "$folder.tar.gz" "$stage/binary_digits" "$work/inventory/$2"
 }
 
 # Every tool is stripped as it is linked, which also drops the build paths
-# that debug information and macOS's debug map would hold. Nothing here
-# links the C++ library, not even configure's checks, so zig builds none.
-# Linux: static, with musl.
+# that debug information and macOS's debug map would hold; it is linked
+# once before that, unstripped, for the inventory of what it holds. Nothing
+# here links the C++ library, not even configure's checks, so zig builds
+# none.
+# Linux: static-pie, with musl.
 for target in x86_64-linux-musl:musl i686-linux-musl:musl-i686 \
     aarch64-linux-musl:musl-aarch64 armv7-linux-musleabihf:musl-armv7 \
     riscv64-linux-musl:musl-riscv64 powerpc64le-linux-musl:musl-ppc64le \
     s390x-linux-musl:musl-s390x; do
-    build "${target#*:}" -DBINARY_DIGITS_ZIG="$zig" -DCMAKE_EXE_LINKER_FLAGS="-s -nostdlib++"
-    tarball "${target%%:*}" "${target#*:}"
+    preset=${target#*:}
+    build "$preset" -DBINARY_DIGITS_ZIG="$zig" -DCMAKE_EXE_LINKER_FLAGS="-nostdlib++"
+    inventory "$preset" linux "$work/$preset/binary_digits" "$zig"
+    relink "$preset" "-s -nostdlib++"
+    tarball "${target%%:*}" "$preset"
 done
 # macOS: zig signs its arm64 output ad hoc, after the link, over every page,
 # and macOS on Apple silicon kills a program whose pages no longer match, so
 # nothing may strip or otherwise edit these afterwards.
 for target in aarch64-apple-darwin:macos-arm64 x86_64-apple-darwin:macos-x86_64; do
-    build "${target#*:}" -DBINARY_DIGITS_ZIG="$zig" -DCMAKE_EXE_LINKER_FLAGS="-s -nostdlib++"
-    tarball "${target%%:*}" "${target#*:}"
+    preset=${target#*:}
+    build "$preset" -DBINARY_DIGITS_ZIG="$zig" -DCMAKE_EXE_LINKER_FLAGS="-nostdlib++"
+    inventory "$preset" macos "$work/$preset/binary_digits"
+    relink "$preset" "-s -nostdlib++"
+    tarball "${target%%:*}" "$preset"
 done
 
-# Windows: cpack's ZIP keeps the builder's time zone, owner and file order;
-# strip-nondeterminism sets every member's time to SOURCE_DATE_EPOCH and
-# puts them in order.
-build windows
-(cd "$work/windows" && quietly cpack -G ZIP)
-quietly strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" \
-    "$work/windows/binary_digits-$version-win64.zip"
-cp "$work/windows/binary_digits-$version-win64.zip" "$out/"
+# Windows: the link map and the unstripped .exe tell what it holds. cpack's
+# ZIP keeps the builder's time zone, owner and file order; strip-nondeterminism
+# sets every member's time to SOURCE_DATE_EPOCH and puts them in order.
+build windows -DCMAKE_EXE_LINKER_FLAGS="-Wl,-Map=$work/windows.map"
+inventory windows windows "$work/windows/binary_digits.exe" "$work/windows.map" \
+    /usr/share/doc/mingw-w64-common/copyright
+sed -i "s/binary_digits-VERSION/binary_digits-$version/" "$work/inventory/windows/inside.txt"
+zip=binary_digits-$version-win64.zip
+(cd "$work/windows" && quietly cpack -G ZIP -D CPACK_BINARY_DIGITS_NOTICES="$work/inventory/windows")
+quietly strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$work/windows/$zip"
+cp "$work/windows/$zip" "$out/"
+mkdir -p "$work/unzipped"
+(cd "$work/unzipped" && cmake -E tar xf "$out/$zip")
+manifest "$zip" "$work/unzipped/${zip%.zip}/binary_digits.exe" "$work/inventory/windows"
 
-# The Debian package and the RPM, for glibc on x86_64.
+# The Debian package and the RPM, for glibc on x86_64: the tool in each, and
+# the glibc version the .deb asks for.
 build release
 (cd "$work/release" && quietly cpack -G DEB && quietly cpack -G RPM)
 cp "$work"/release/*.deb "$work"/release/*.rpm "$out/"
+deb=$(cd "$out" && echo *.deb)
+rpm=$(cd "$out" && echo *.rpm)
+glibc=$(LC_ALL=C dpkg-deb -f "$out/$deb" Depends | sed -n 's/.*libc6 (>= \([0-9.]*\)).*/\1/p')
+requires="[{\"name\": \"glibc\", \"version\": \"$glibc\", \"licenses\": [\"LGPL-2.1-or-later\"],
+  \"cpe\": \"cpe:2.3:a:gnu:glibc:$glibc:*:*:*:*:*:*:*\",
+  \"description\": \"the C library the packaged tool loads, $glibc or later; the system provides it\"}]"
+dpkg-deb --fsys-tarfile "$out/$deb" | tar -xO ./usr/bin/binary_digits >"$work/deb-tool"
+cp "$out/$rpm" "$work/package.rpm"
+quietly rpm2archive "$work/package.rpm"
+tar -xzOf "$work/package.rpm.tgz" ./usr/bin/binary_digits >"$work/rpm-tool"
+manifest "$deb" "$work/deb-tool" "" "$requires"
+manifest "$rpm" "$work/rpm-tool" "" "$requires"
+manifest "$name.tar.gz" "" ""
+
+# The bill of materials, CycloneDX 1.6 (packaging/sbom.py), with the tools
+# that built the downloads.
+python3 -c '
+import json, sys
+print(json.dumps([dict(zip(("name", "version"), tool.split("=", 1))) for tool in sys.argv[1:]]))
+' "zig=$("$zig" version)" "g++=$(g++ -dumpfullversion)" \
+    "x86_64-w64-mingw32-g++-posix=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)" \
+    "cmake=$(cmake --version | sed -n 's/^cmake version //p')" >"$work/tools.json"
+quietly python3 "$src/packaging/sbom.py" "$out" "$version" "$SOURCE_DATE_EPOCH" "$work/manifests" \
+    "$work/tools.json"
 
 # In byte order, whatever the builder's locale.
 (cd "$out" && export LC_ALL=C && sha256sum -- * >SHA256SUMS)

@@ -37,6 +37,9 @@ need_command diffoscope diffoscope-minimal
 need_command faketime faketime
 need_command disorderfs disorderfs
 need_package locales-all
+# The downloads' inventory (llvm-nm reads macOS programs) and signed checksums.
+need_command llvm-nm llvm
+need_command minisign minisign
 need_command python3 python3
 # Proof: coverage, static analysis and the fuzzer (libFuzzer comes with
 # clang's run-time libraries).

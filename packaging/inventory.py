@@ -1,0 +1,257 @@
+"""What code besides our own a released tool contains, and the notices that
+code's licenses ask to travel with it. For packaging/release.sh:
+
+  inventory.py linux PROGRAM ZIG OUTDIR
+  inventory.py windows PROGRAM LINK_MAP MINGW_COPYRIGHT OUTDIR
+  inventory.py macos PROGRAM OUTDIR
+
+PROGRAM is the tool as linked before stripping. Writes OUTDIR/contains.json,
+the components for the SBOM (name, version, SPDX licenses, purl or CPE,
+notice file, and a line for people), OUTDIR/inside.txt, the section of the
+download's README.txt that says what is inside under which licenses, and
+the notice files (OUTDIR/notices/), each named as it goes into the
+download. Only what the program holds is named:
+
+- linux (static musl, built with zig): the compile units of its debug
+  information: musl's sources, and zig's compiler_rt where any of it is
+  linked in. musl's COPYRIGHT and zig's LICENSE are the notices. Fails if
+  musl's iconv is linked in (the SBOM says that its CVE-2025-26519 is not).
+- windows (MinGW-w64): the archive members and objects the link map says
+  were linked, and the source files their debug information names, each
+  matched against Debian's machine-readable copyright file of mingw-w64
+  (the last stanza that matches wins, as the format says); GCC's own
+  objects are libgcc. Anything else fails.
+- macos: the objects its debug map names, which must be our own: the tool
+  loads the system's library and contains nobody else's code.
+"""
+import fnmatch
+import json
+import os
+import re
+import subprocess
+import sys
+import textwrap
+
+# Our own code: the project's libraries (whole, or a member of one) and main.
+OURS = re.compile(r"(^|/)libbinary_digits_[a-z_]+\.a($|\()|(^|/)main\.cpp\.(o|obj)$|(^|/)CMakeFiles/")
+
+
+def run(*command):
+    env = dict(os.environ, LC_ALL="C")
+    return subprocess.run(command, check=True, capture_output=True, text=True, env=env).stdout
+
+
+def compile_units(dumper, program):
+    """(producer, name) of each compile unit in the program's DWARF, as
+    readelf or a GNU objdump prints them."""
+    option = "--debug-dump=info" if dumper.endswith("readelf") else "--dwarf=info"
+    units = []
+    current = None
+    for line in run(dumper, option, "--dwarf-depth=1", program).splitlines():
+        if "(DW_TAG_compile_unit)" in line:
+            current = {"producer": "", "name": ""}
+            units.append(current)
+        elif current is not None:
+            found = re.match(r"\s*<[0-9a-f]+>\s+DW_AT_(producer|name)\s*:\s*(?:\([^)]*\):\s*)?(.*)$", line)
+            if found:
+                current[found.group(1)] = found.group(2).strip()
+    return [(unit["producer"], unit["name"]) for unit in units]
+
+
+def write_notice(outdir, name, text):
+    os.makedirs(os.path.join(outdir, "notices"), exist_ok=True)
+    with open(os.path.join(outdir, "notices", name), "w", encoding="utf-8") as out:
+        out.write(text if text.endswith("\n") else text + "\n")
+
+
+def linux(program, zig, outdir):
+    lib = os.path.join(os.path.dirname(zig), "lib")
+    zig_version = run(zig, "version").strip()
+    units = compile_units("readelf", program)
+    musl = [name for _, name in units if "/libc/musl/" in name]
+    compiler_rt = [name for producer, name in units if producer.startswith("zig ") and name == "compiler_rt"]
+    unknown = [name for producer, name in units
+               if "/libc/musl/" not in name and not (producer.startswith("zig ") and name == "compiler_rt")
+               and not name.startswith(("app/", "conversion/"))]
+    if not musl:
+        sys.exit(f"inventory: {program} has no debug information of musl's: was it stripped?")
+    if unknown:
+        sys.exit(f"inventory: {program} holds code of unknown origin: {unknown}")
+    symbols = run("readelf", "--syms", "--wide", program)
+    if re.search(r"\siconv(_open)?$", symbols, re.MULTILINE):
+        sys.exit(f"inventory: musl's iconv is linked into {program}: the SBOM's analysis of "
+                 "CVE-2025-26519 no longer holds")
+    with open(os.path.join(lib, "libc", "musl", "src", "internal", "version.h"), encoding="utf-8") as header:
+        musl_version = re.search(r'#define VERSION "([^"]+)"', header.read()).group(1)
+    with open(os.path.join(lib, "libc", "musl", "COPYRIGHT"), encoding="utf-8") as text:
+        write_notice(outdir, "LICENSE.musl", text.read())
+    components = [{
+        "name": "musl", "version": musl_version, "licenses": ["MIT"],
+        "purl": f"pkg:generic/musl@{musl_version}?download_url=https://musl.libc.org/releases/musl-{musl_version}.tar.gz",
+        "cpe": f"cpe:2.3:a:musl-libc:musl:{musl_version}:*:*:*:*:*:*:*",
+        "description": f"the C library, linked in statically ({len(musl)} of its source files), as zig {zig_version} bundles it",
+        "notice": "LICENSE.musl",
+        "summary": f"musl {musl_version}, the C library: MIT License (LICENSE.musl)",
+    }]
+    if compiler_rt:
+        with open(os.path.join(os.path.dirname(zig), "LICENSE"), encoding="utf-8") as text:
+            write_notice(outdir, "LICENSE.compiler_rt", text.read())
+        components.append({
+            "name": "compiler_rt", "version": zig_version, "licenses": ["MIT"],
+            "purl": f"pkg:generic/zig@{zig_version}#lib/compiler_rt",
+            "description": "zig's compiler run-time library, the parts the compiler calls in the tool's place "
+                           "(such as 64-bit division on 32-bit processors)",
+            "notice": "LICENSE.compiler_rt",
+            "summary": f"compiler_rt of zig {zig_version}, what the compiler calls in the tool's place: "
+                       "MIT License (LICENSE.compiler_rt)",
+        })
+    return components
+
+
+def debian_copyright(path):
+    """The stanzas of a machine-readable Debian copyright file:
+    (file patterns, copyright, license name, license text), and the text of
+    the stand-alone license paragraphs by name."""
+    stanzas, texts = [], {}
+    with open(path, encoding="utf-8") as file:
+        paragraphs = re.split(r"\n\s*\n", file.read())
+    for paragraph in paragraphs:
+        fields, key = {}, None
+        for line in paragraph.splitlines():
+            if line[:1] in (" ", "\t") and key:
+                fields[key] += "\n" + line
+            elif ":" in line:
+                key, value = line.split(":", 1)
+                fields[key] = value.strip()
+        if "License" not in fields:
+            continue
+        first, _, rest = fields["License"].partition("\n")
+        body = "\n".join("" if l.strip() == "." else l[1:] for l in rest.splitlines())
+        if "Files" in fields:
+            stanzas.append((fields["Files"].split(), fields.get("Copyright", ""), first.strip(), body))
+        elif body:
+            texts[first.strip()] = body
+    return stanzas, texts
+
+
+def windows(program, link_map, copyright_path, outdir):
+    with open(link_map, encoding="utf-8") as file:
+        text = file.read()
+    members = re.findall(r"^(\S+\.a)\((\S+)\)$", text.split("Discarded input sections")[0], re.MULTILINE)
+    objects = [path for path in re.findall(r"^LOAD (\S+)$", text, re.MULTILINE) if path.endswith((".o", ".obj"))]
+    libgcc, unknown = [], []
+    mingw_libraries = ("libmingw32.a", "libmingwex.a", "libmsvcrt.a", "libmoldname.a", "libkernel32.a")
+    for archive, member in members:
+        base = os.path.basename(archive)
+        if OURS.search(archive):
+            continue
+        if base in ("libgcc.a", "libgcc_eh.a"):
+            libgcc.append(f"{base}({member})")
+        elif base not in mingw_libraries:
+            unknown.append(f"{base}({member})")
+    for path in objects:
+        base = os.path.basename(path)
+        if OURS.search(path):
+            continue
+        if base in ("crtbegin.o", "crtend.o"):
+            libgcc.append(base)
+        elif not re.match(r"crt2u?\.o$|dllcrt2\.o$", base):
+            unknown.append(base)
+    if unknown:
+        sys.exit(f"inventory: {program} links code this script does not know: {unknown}")
+
+    stanzas, texts = debian_copyright(copyright_path)
+    sources = sorted({name[2:] if name.startswith("./") else name
+                      for _, name in compile_units("x86_64-w64-mingw32-objdump", program)
+                      if "mingw-w64-crt/" in name})
+    # The import libraries (libkernel32.a and the like) come from the
+    # run-time's .def files, which the file's first stanza covers.
+    if any(os.path.basename(archive) in ("libkernel32.a", "libmsvcrt.a") for archive, _ in members):
+        sources.append("mingw-w64-crt/lib64/*.def (import libraries)")
+    chosen = {}
+    for source in sources:
+        match = None
+        for stanza in stanzas:
+            if any(fnmatch.fnmatchcase(source, pattern) for pattern in stanza[0]):
+                match = stanza
+        if match is None:
+            sys.exit(f"inventory: no license in {copyright_path} covers {source}")
+        chosen.setdefault((match[1], match[2], match[3]), []).append(source)
+    notice = ["The MinGW-w64 run-time code linked into binary_digits.exe, by source file, with the",
+              "copyright and license of each, as Debian's mingw-w64 package records them.", ""]
+    spdx = {"ZPL-2.1": "ZPL-2.1"}
+    licenses = []
+    for (holder, name, body), files in sorted(chosen.items(), key=lambda item: item[0][1]):
+        notice += ["=" * 72, "Files: " + "\n       ".join(files), f"Copyright: {holder}", f"License: {name}", ""]
+        notice += [body or texts.get(name, ""), ""]
+        licenses.append(spdx.get(name, f"LicenseRef-mingw-w64-{name}"))
+    write_notice(outdir, "NOTICES-mingw-w64.txt", "\n".join(notice))
+    version = run("dpkg-query", "-W", "-f=${Version}", "mingw-w64-common").split("-")[0]
+    gcc_version = run("dpkg-query", "-W", "-f=${Version}", "gcc-mingw-w64-x86-64-posix").split("-")[0]
+    components = [{
+        "name": "mingw-w64-crt", "version": version, "licenses": sorted(set(licenses)),
+        "purl": f"pkg:deb/debian/mingw-w64-x86-64-dev@{version}",
+        "cpe": f"cpe:2.3:a:mingw-w64:mingw-w64:{version}:*:*:*:*:*:*:*",
+        "description": f"the MinGW-w64 run-time, linked in statically ({len(sources)} of its source files)",
+        "notice": "NOTICES-mingw-w64.txt",
+        "summary": f"the MinGW-w64 run-time {version}: ZPL 2.1, public domain and others, "
+                   "file by file (NOTICES-mingw-w64.txt)",
+    }]
+    if libgcc:
+        components.append({
+            "name": "libgcc", "version": gcc_version,
+            "licenses": ["GPL-3.0-or-later WITH GCC-exception-3.1"],
+            "purl": f"pkg:generic/gcc@{gcc_version}#libgcc",
+            "description": "GCC's run-time support, linked in statically (" + ", ".join(sorted(set(libgcc))) +
+                           "); the GCC Runtime Library Exception asks for no notice",
+            "summary": f"libgcc of GCC {gcc_version}: GPL 3 or later with the GCC Runtime Library "
+                       "Exception, which asks for no notice",
+        })
+    return components
+
+
+def macos(program, outdir):
+    objects = re.findall(r"\sOSO\s+(.*)$", run("llvm-nm", "-a", program), re.MULTILINE)
+    foreign = [path for path in objects if not OURS.search(path)]
+    if not objects or foreign:
+        sys.exit(f"inventory: {program}'s debug map names {foreign or 'no object'}: "
+                 "the macOS tool should hold our own code alone")
+    return []
+
+
+def inside(kind, components):
+    """The README.txt section on what the download holds."""
+    tool = "binary_digits.exe" if kind == "windows" else "binary_digits"
+    if components:
+        paragraphs = [f"{tool} is this project's code, under the MIT License (LICENSE), "
+                      "linked statically with:"]
+        paragraphs += [textwrap.fill(component["summary"], 76, initial_indent="  - ",
+                                     subsequent_indent="    ") for component in components]
+    else:
+        paragraphs = [f"{tool} holds this project's code alone, under the MIT License "
+                      "(LICENSE); it uses the system's own C library, which is not in this "
+                      "download."]
+    paragraphs.append("The release's SBOM (binary_digits-VERSION.cdx.json, CycloneDX) lists "
+                      "the same, with versions and checksums.")
+    wrapped = [p if p.startswith("  - ") else textwrap.fill(p, 76) for p in paragraphs]
+    return "What is inside\n--------------\n\n" + "\n\n".join(wrapped) + "\n"
+
+
+def main(arguments):
+    # Each kind, and how many arguments follow it (OUTDIR the last).
+    kinds = {"linux": (linux, 3), "windows": (windows, 4), "macos": (macos, 2)}
+    if not arguments or arguments[0] not in kinds or len(arguments) != kinds[arguments[0]][1] + 1:
+        sys.exit(__doc__)
+    function, _ = kinds[arguments[0]]
+    outdir = arguments[-1]
+    os.makedirs(outdir, exist_ok=True)
+    components = function(*arguments[1:-1], outdir)
+    with open(os.path.join(outdir, "contains.json"), "w", encoding="utf-8") as out:
+        json.dump(components, out, indent=2, sort_keys=True)
+        out.write("\n")
+    with open(os.path.join(outdir, "inside.txt"), "w", encoding="utf-8") as out:
+        out.write(inside(arguments[0], components))
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])

@@ -1,0 +1,135 @@
+"""Writes the release's bill of materials, CycloneDX 1.6 JSON, for
+packaging/release.sh:
+
+  sbom.py OUTDIR VERSION SOURCE_DATE_EPOCH MANIFESTS TOOLS
+
+MANIFESTS is a folder with one JSON file per download of OUTDIR:
+  download   its file name in OUTDIR
+  tool       the tool as that download holds it (a file to hash), if any
+  contains   the components linked into the tool (packaging/inventory.py)
+  requires   what the tool loads that the download does not hold, such as
+             glibc: name, version (the lowest it takes), cpe, purl
+TOOLS is a JSON file: the tools that built the downloads, name and version.
+
+Writes OUTDIR/binary_digits-VERSION.cdx.json: each download with its
+SHA-256 and SHA-512, what it contains, and what its tool depends on; the
+time stamp is SOURCE_DATE_EPOCH and the serial number is made from the
+document's content, so the same downloads give the same bytes.
+"""
+import datetime
+import hashlib
+import json
+import os
+import sys
+import uuid
+
+SPDX_IDS = {"MIT", "ZPL-2.1"}
+
+
+def hashes(path):
+    with open(path, "rb") as file:
+        data = file.read()
+    return [{"alg": "SHA-256", "content": hashlib.sha256(data).hexdigest()},
+            {"alg": "SHA-512", "content": hashlib.sha512(data).hexdigest()}]
+
+
+def licenses(names):
+    """CycloneDX licenses: SPDX ids where there are, else one expression."""
+    if all(name in SPDX_IDS for name in names):
+        return [{"license": {"id": name}} for name in names]
+    return [{"expression": " AND ".join(f"({n})" if " " in n else n for n in names)}]
+
+
+def component(ref, kind, entry):
+    result = {"type": kind, "bom-ref": ref, "name": entry["name"], "version": entry["version"]}
+    for key in ("description", "cpe", "purl"):
+        if entry.get(key):
+            result[key] = entry[key]
+    if entry.get("licenses"):
+        result["licenses"] = licenses(entry["licenses"])
+    return result
+
+
+def main(outdir, version, epoch, manifests, tools_file):
+    timestamp = datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc)
+    with open(tools_file, encoding="utf-8") as file:
+        tools = json.load(file)
+    downloads, dependencies, musl_refs, externals = [], [], [], {}
+    for name in sorted(os.listdir(manifests)):
+        with open(os.path.join(manifests, name), encoding="utf-8") as file:
+            manifest = json.load(file)
+        ref = f"download/{manifest['download']}"
+        download = {"type": "file", "bom-ref": ref, "name": manifest["download"],
+                    "hashes": hashes(os.path.join(outdir, manifest["download"]))}
+        if manifest.get("tool"):
+            tool_ref = f"{ref}#binary_digits"
+            tool = component(tool_ref, "application", {
+                "name": "binary_digits", "version": version, "licenses": ["MIT"],
+                "purl": f"pkg:generic/binary_digits@{version}",
+                "description": manifest.get("description", "the tool")})
+            tool["hashes"] = hashes(manifest["tool"])
+            parts = [tool]
+            depends = []
+            for entry in manifest.get("contains", []):
+                part_ref = f"{ref}#{entry['name']}"
+                parts.append(component(part_ref, "library", entry))
+                depends.append(part_ref)
+                if entry["name"] == "musl":
+                    musl_refs.append(part_ref)
+            for entry in manifest.get("requires", []):
+                external_ref = f"external/{entry['name']}"
+                externals[external_ref] = entry
+                depends.append(external_ref)
+            download["components"] = parts
+            dependencies.append({"ref": tool_ref, "dependsOn": sorted(depends)})
+        downloads.append(download)
+
+    components = downloads
+    for ref, entry in sorted(externals.items()):
+        external = component(ref, "library", entry)
+        external["scope"] = "required"
+        external["properties"] = [{"name": "binary_digits:minimum-version", "value": entry["version"]}]
+        components.append(external)
+
+    bom = {
+        "bomFormat": "CycloneDX",
+        "specVersion": "1.6",
+        "version": 1,
+        "metadata": {
+            "timestamp": timestamp.strftime("%Y-%m-%dT%H:%M:%SZ"),
+            "tools": {"components": [{"type": "application", "name": t["name"], "version": t["version"]}
+                                     for t in tools]},
+            "component": component("binary_digits", "application", {
+                "name": "binary_digits", "version": version, "licenses": ["MIT"],
+                "purl": f"pkg:generic/binary_digits@{version}",
+                "description": "Writes the binary digits of a signed 64-bit integer"}),
+            "supplier": {"name": "the binary_digits authors"},
+        },
+        "components": components,
+        "dependencies": dependencies,
+    }
+    if musl_refs:
+        bom["vulnerabilities"] = [{
+            "id": "CVE-2025-26519",
+            "source": {"name": "NVD", "url": "https://nvd.nist.gov/vuln/detail/CVE-2025-26519"},
+            "description": "musl's iconv, converting EUC-KR text to UTF-8, can write out of bounds.",
+            "analysis": {
+                "state": "not_affected",
+                "justification": "code_not_present",
+                "detail": "The musl in these tools has not had the fix, but its iconv is not linked into "
+                          "them: packaging/inventory.py checks each tool's symbols.",
+            },
+            "affects": [{"ref": ref} for ref in sorted(musl_refs)],
+        }]
+    text = json.dumps(bom, indent=2, sort_keys=True)
+    serial = uuid.uuid5(uuid.NAMESPACE_URL, "sha256:" + hashlib.sha256(text.encode()).hexdigest())
+    bom["serialNumber"] = f"urn:uuid:{serial}"
+    with open(os.path.join(outdir, f"binary_digits-{version}.cdx.json"), "w", encoding="utf-8") as out:
+        json.dump(bom, out, indent=2, sort_keys=True)
+        out.write("\n")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 6:
+        sys.exit(__doc__)
+    main(*sys.argv[1:])
