@@ -99,8 +99,8 @@ def linux(program, zig, outdir):
         components.append({
             "name": "compiler_rt", "version": zig_version, "licenses": ["MIT"],
             "purl": f"pkg:generic/zig@{zig_version}#lib/compiler_rt",
-            "description": "zig's compiler run-time library, the parts the compiler calls in the tool's place "
-                           "(such as 64-bit division on 32-bit processors)",
+            "description": "zig's compiler run-time library: the parts of it that the compiler calls in "
+                           "the tool's place, such as 64-bit division on 32-bit processors",
             "notice": "LICENSE.compiler_rt",
             "summary": f"compiler_rt of zig {zig_version}, what the compiler calls in the tool's place: "
                        "MIT License (LICENSE.compiler_rt)",
@@ -194,8 +194,9 @@ def windows(program, link_map, copyright_path, outdir):
         "cpe": f"cpe:2.3:a:mingw-w64:mingw-w64:{version}:*:*:*:*:*:*:*",
         "description": f"the MinGW-w64 run-time, linked in statically ({len(sources)} of its source files)",
         "notice": "NOTICES-mingw-w64.txt",
-        "summary": f"the MinGW-w64 run-time {version}: ZPL 2.1, public domain and others, "
-                   "file by file (NOTICES-mingw-w64.txt)",
+        "summary": f"the MinGW-w64 run-time {version}: "
+                   + ", ".join(sorted({name for _, name, _ in chosen}))
+                   + ", file by file (NOTICES-mingw-w64.txt)",
     }]
     if libgcc:
         components.append({
@@ -226,7 +227,8 @@ def inside(kind, components):
         paragraphs = [f"{tool} is this project's code, under the MIT License (LICENSE), "
                       "linked statically with:"]
         paragraphs += [textwrap.fill(component["summary"], 76, initial_indent="  - ",
-                                     subsequent_indent="    ") for component in components]
+                                     subsequent_indent="    ", break_on_hyphens=False)
+                       for component in components]
     else:
         paragraphs = [f"{tool} holds this project's code alone, under the MIT License "
                       "(LICENSE); it uses the system's own C library, which is not in this "
