@@ -6,10 +6,10 @@
 # qemu; each macOS tool is a Mach-O of its architecture whose signature
 # matches its pages; the packages require the glibc version that their tool
 # needs; packaging/sign.sh's signature, made with a throwaway key, verifies
-# as a user would and refuses a changed SHA256SUMS. Then reprotest makes them twice more,
-# varying all it can here (not the kernel, and no second user account), and
-# every file must be the same; on a difference, diffoscope's report is in
-# the log.
+# as a user would and refuses a changed SHA256SUMS. Then reprotest makes them
+# twice more, varying all it can here (not the kernel, and no second user
+# account), the second time with a new zig cache, and every file must be
+# the same; on a difference, diffoscope's report is in the log.
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 work=$(mktemp -d)
@@ -176,9 +176,13 @@ cd - >/dev/null
 # Reproducible: reprotest makes the downloads twice, the second time with
 # another path, umask, time zone, locale, host and domain name, clock, home
 # folder, environment, search path, number of processors, and file order.
-# Each build has a zig cache of its own, so that what zig builds for each
-# target (musl, compiler_rt) is built twice and compared too.
+# What zig builds for each target (musl, compiler_rt) is compared too: the
+# first build uses the zig cache that the downloads above were made with,
+# and the second, whose home reprotest moves to a folder that does not
+# exist, a new cache of its own, where zig builds all of it again.
 reprotest --vary=-kernel,-user_group \
-    -c "cache=\$(mktemp -d) && trap 'rm -rf \"\$cache\"' EXIT &&
+    -c "if [ -d \"\$HOME\" ]; then cache=$(printf %q "$ZIG_GLOBAL_CACHE_DIR"); else
+            cache=\$(mktemp -d) && trap 'rm -rf \"\$cache\"' EXIT; fi &&
+        echo \"zig cache: \$cache\" &&
         BINARY_DIGITS_ZIG=$(printf %q "$zig") ZIG_GLOBAL_CACHE_DIR=\$cache packaging/release.sh downloads" \
     "$work/clone" 'downloads/*'
