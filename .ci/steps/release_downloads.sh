@@ -178,10 +178,11 @@ cd - >/dev/null
 # folder, environment, search path, number of processors, and file order.
 # What zig builds for each target (musl, compiler_rt) is compared too: the
 # first build uses the zig cache that the downloads above were made with,
-# and the second, whose home reprotest moves to a folder that does not
-# exist, a new cache of its own, where zig builds all of it again.
+# and the second (in whose environment reprotest sets
+# REPROTEST_CAPTURE_ENVIRONMENT) a new cache of its own, where zig builds
+# all of it again.
 reprotest --vary=-kernel,-user_group \
-    -c "if [ -d \"\$HOME\" ]; then cache=$(printf %q "$ZIG_GLOBAL_CACHE_DIR"); else
+    -c "if [ -z \"\${REPROTEST_CAPTURE_ENVIRONMENT-}\" ]; then cache=$(printf %q "$ZIG_GLOBAL_CACHE_DIR"); else
             cache=\$(mktemp -d) && trap 'rm -rf \"\$cache\"' EXIT; fi &&
         echo \"zig cache: \$cache\" &&
         BINARY_DIGITS_ZIG=$(printf %q "$zig") ZIG_GLOBAL_CACHE_DIR=\$cache packaging/release.sh downloads" \
