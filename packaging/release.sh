@@ -2,19 +2,23 @@
 # Makes every download of a release into OUTDIR (new or empty) and
 # SHA256SUMS over them, then lists them:
 #   binary_digits-V.tar.gz               the source archive (git archive of HEAD)
-#   binary_digits-V-TRIPLET.tar.gz       the tool, static with musl, for seven
-#                                        Linux architectures, and for both
-#                                        kinds of Mac, with its manual page,
-#                                        LICENSE and README.txt
-#   binary_digits-V-win64.zip            the Windows ZIP
+#   binary_digits-V-TRIPLET.tar.gz       the tool, static-pie with musl, for
+#                                        seven Linux architectures, and for
+#                                        both kinds of Mac, with its manual
+#                                        page, LICENSE, the notices of what
+#                                        else the tool holds, and README.txt
+#   binary_digits-V-win64.zip            the Windows ZIP, with its notices
 #   binary-digits_V_amd64.deb, binary-digits-V-1.x86_64.rpm
+#   binary_digits-V.cdx.json             the bill of materials (CycloneDX 1.6)
 # Everything but the source archive is built from that archive, unpacked in
 # a temporary folder, so that each download is what the published sources
 # give. V is the project's version where the top entry of CHANGELOG.md is
-# its release, else a snapshot's, VERSION+git.YYYYMMDDHHMMSS.HASH. Every time stamp is
-# the commit's (SOURCE_DATE_EPOCH), so the same commit gives the same bytes.
+# its release, else a snapshot's, VERSION+git.YYYYMMDDHHMMSS.HASH. Every
+# time stamp is the commit's (SOURCE_DATE_EPOCH), so the same commit gives
+# the same bytes. packaging/sign.sh signs SHA256SUMS afterwards.
 # Needs git, CMake, g++, dpkg-dev, rpm, g++-mingw-w64-x86-64-posix,
-# strip-nondeterminism, and zig: BINARY_DIGITS_ZIG, else the pinned version,
+# strip-nondeterminism, readelf, llvm-nm, python3, Debian's mingw-w64
+# copyright file, and zig: BINARY_DIGITS_ZIG, else the pinned version,
 # which packaging/install_zig.sh installs when it is missing.
 set -euo pipefail
 if [ $# -ne 1 ]; then
