@@ -164,6 +164,9 @@ def windows(program, link_map, copyright_path, outdir):
     sources = sorted({name[2:] if name.startswith("./") else name
                       for _, name in compile_units("x86_64-w64-mingw32-objdump", program)
                       if "mingw-w64-crt/" in name})
+    if not sources:
+        sys.exit(f"inventory: {program} has no debug information of mingw-w64's run-time, "
+                 "so its source files, and their licenses, cannot be told")
     # The import libraries (libkernel32.a and the like) come from the
     # run-time's .def files, which the file's first stanza covers.
     if any(os.path.basename(archive) in ("libkernel32.a", "libmsvcrt.a") for archive, _ in members):
