@@ -19,22 +19,22 @@ test_preset() {
     done
 }
 
-# npm_install SPEC_DIR PACKAGE: installs the npm packages that
-# SPEC_DIR/package-lock.json pins, with their checksums, into the user's
+# npm_install DIR PACKAGE: installs the npm packages that
+# DIR/package-lock.json pins, with their checksums, into the user's
 # cache folder, in a folder named after PACKAGE and the version that
-# SPEC_DIR/package.json asks for, unless they are there already; prints
+# DIR/package.json asks for, unless they are there already; prints
 # that folder (its node_modules holds them).
 npm_install() {
-    local spec=$1 package=$2 version home
+    local pins=$1 package=$2 version home
     version=$(node -p 'require(process.argv[1]).dependencies[process.argv[2]]' \
-        "$(cd "$spec" && pwd)/package.json" "$package")
+        "$(cd "$pins" && pwd)/package.json" "$package")
     home=${XDG_CACHE_HOME:-$HOME/.cache}/binary_digits/${package##*/}-$version
-    if ! cmp -s "$spec/package-lock.json" "$home/package-lock.json" ||
+    if ! cmp -s "$pins/package-lock.json" "$home/package-lock.json" ||
         [ ! -d "$home/node_modules/$package" ]; then
         echo "installing $package $version into $home" >&2
         rm -rf "$home"
         mkdir -p "$home"
-        cp "$spec"/package{,-lock}.json "$home/"
+        cp "$pins"/package{,-lock}.json "$home/"
         (cd "$home" && npm ci --ignore-scripts --no-audit --no-fund >&2)
     fi
     echo "$home"

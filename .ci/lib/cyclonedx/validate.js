@@ -1,7 +1,7 @@
 // Validates each CycloneDX JSON document named on the command line against
-// the strict JSON schema of its spec version, with CycloneDX's own library
-// (the schemas ship with it, so nothing is fetched), and exits 1 on any
-// error.
+// the strict JSON schema of the CycloneDX version it declares, with
+// CycloneDX's own library (the schemas ship with it, so nothing is
+// fetched), and exits 1 on any error.
 "use strict";
 const fs = require("fs");
 const { Validation } = require("@cyclonedx/cyclonedx-library");
