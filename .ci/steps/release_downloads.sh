@@ -17,7 +17,8 @@ trap 'rm -rf "$work"' EXIT
 git clone -q . "$work/clone"
 zig=$(packaging/install_zig.sh)
 # zig's cache of what it built for each target, the user's (zig's default
-# place), named so that reprotest's other home folder keeps it.
+# place), named outright, so that reprotest's first build, whose home
+# folder is another, uses it too (below).
 export ZIG_GLOBAL_CACHE_DIR=${ZIG_GLOBAL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zig}
 "$work/clone/packaging/release.sh" "$work/downloads"
 (cd "$work/downloads" && sha256sum -c SHA256SUMS)
