@@ -16,13 +16,13 @@ static constexpr char usage_text[] =
     "Note (En): Values exceeding the MAX or MIN limits are truncated to their "
     "maximum or minimum values.\n";
 
-static int answer(int argc, const char *const argv[])
+int write_answer(std::FILE *out, int argc, const char *const argv[])
 {
     if (argc < 2) {
         // argv[0] is null when the program was started without a name, and
         // "%s" must not be given a null pointer.
         const char *name = argv[0] != nullptr ? argv[0] : "(null)";
-        std::printf(usage_text, name, name);
+        std::fprintf(out, usage_text, name, name);
         return exit_usage_or_zero;
     }
 
@@ -32,13 +32,13 @@ static int answer(int argc, const char *const argv[])
     // The lowest value has no positive counterpart, so it is answered before
     // the magnitude is taken.
     if (value == LLONG_MIN) {
-        print_lowest();
+        print_lowest(out);
         return exit_lowest;
     }
 
     const long long magnitude = std::llabs(value);
     if (magnitude == 0) {
-        std::printf("%lld", magnitude);
+        std::fprintf(out, "%lld", magnitude);
         return exit_usage_or_zero;
     }
 
@@ -49,16 +49,16 @@ static int answer(int argc, const char *const argv[])
     add_one(twos_digits);
 
     if (value > 0) {
-        print_magnitude(digit_count);
+        print_magnitude(out, digit_count);
     } else {
-        print_twos(twos_digits, digit_count);
+        print_twos(out, twos_digits, digit_count);
     }
     return exit_converted;
 }
 
 int run_command_line(int argc, const char *const argv[])
 {
-    const int status = answer(argc, argv);
+    const int status = write_answer(stdout, argc, argv);
 
     // A write that failed anywhere (a full device, a closed standard output)
     // must not pass for success.

@@ -2,6 +2,8 @@
 #ifndef BINARY_DIGITS_APP_COMMAND_LINE_HPP
 #define BINARY_DIGITS_APP_COMMAND_LINE_HPP
 
+#include <cstdio>
+
 namespace binary_digits {
 
 // Exit statuses. The shell sees exit_lowest as 255.
@@ -12,9 +14,13 @@ enum exit_status : int {
     exit_write_failed = 2,  // standard output could not be written
 };
 
-// Writes the answer for the first argument (or the usage note without one)
-// to standard output, flushes it, and returns the exit status. Runs once per
-// process: it leaves the program-wide digit tables changed.
+// Writes the answer for argv[1] (or, with argc below 2, the usage note
+// naming argv[0]) to out, and returns its status; the caller flushes out and
+// checks it. Each call gives what a fresh process would.
+int write_answer(std::FILE *out, int argc, const char *const argv[]);
+
+// The tool: the answer on standard output, flushed, and the exit status,
+// exit_write_failed where standard output could not be written.
 int run_command_line(int argc, const char *const argv[]);
 
 } // namespace binary_digits

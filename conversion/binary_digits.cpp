@@ -9,6 +9,13 @@ namespace binary_digits {
 digit_table magnitude_digits = {1};
 digit_table complement_digits = {};
 
+// magnitude_digits as the process starts: 1 at position 0, 0 above it.
+static void restore_magnitude_digits()
+{
+    magnitude_digits[0] = 1;
+    std::fill(std::begin(magnitude_digits) + 1, std::end(magnitude_digits), 0);
+}
+
 long long count_binary_digits(long long magnitude)
 {
     // Above 2^53 the conversion to double can round the magnitude up to the
@@ -30,6 +37,9 @@ long long count_binary_digits(long long magnitude)
 
 long long split_magnitude(long long magnitude)
 {
+    // An earlier, longer magnitude would leave its digits above this one's,
+    // where the overshoot reads a 0.
+    restore_magnitude_digits();
     std::fill(std::begin(complement_digits), std::end(complement_digits), 0);
 
     long long k = 0;
@@ -57,26 +67,27 @@ void add_one(digit_table &twos_digits)
     }
 }
 
-static void print_from_top(const digit_table &digits, long long digit_count)
+static void print_from_top(std::FILE *out, const digit_table &digits, long long digit_count)
 {
     for (long long p = digit_count - 1; p >= 0; --p)
-        std::printf("%lld", digits[p]);
+        std::fprintf(out, "%lld", digits[p]);
 }
 
-void print_magnitude(long long digit_count)
+void print_magnitude(std::FILE *out, long long digit_count)
 {
-    print_from_top(magnitude_digits, digit_count);
+    print_from_top(out, magnitude_digits, digit_count);
 }
 
-void print_twos(const digit_table &twos_digits, long long digit_count)
+void print_twos(std::FILE *out, const digit_table &twos_digits, long long digit_count)
 {
-    print_from_top(twos_digits, digit_count);
+    print_from_top(out, twos_digits, digit_count);
 }
 
-void print_lowest()
+void print_lowest(std::FILE *out)
 {
+    restore_magnitude_digits();
     for (long long p = 0; p < digit_positions; ++p)
-        std::printf("%lld", magnitude_digits[p]);
+        std::fprintf(out, "%lld", magnitude_digits[p]);
 }
 
 } // namespace binary_digits

@@ -5,11 +5,18 @@
 // positive value or print_twos for a negative one. print_lowest answers the
 // lowest 64-bit value, which has no magnitude in 64 bits.
 //
-// The steps work on program-wide tables and leave them changed, so a process
-// runs one conversion: print_lowest is right only while no conversion has
-// run before it in the same process.
+// The steps work on program-wide tables. Each step that reads a table sets
+// it up first: split_magnitude puts magnitude_digits back to its initial
+// content and clears complement_digits before it stores a magnitude, and
+// print_lowest puts magnitude_digits back before it writes it. So one process
+// may run any number of conversions, in any order, and each gives what a
+// fresh process would; only one may run at a time.
+//
+// The digits go to the stream given, standard output for the tool.
 #ifndef BINARY_DIGITS_CONVERSION_BINARY_DIGITS_HPP
 #define BINARY_DIGITS_CONVERSION_BINARY_DIGITS_HPP
+
+#include <cstdio>
 
 namespace binary_digits {
 
@@ -21,7 +28,8 @@ using digit_table = long long[digit_positions];
 
 // Program-wide tables. magnitude_digits starts as 1 at position 0 and 0 above
 // it, which read from position 0 up is the answer for the lowest value; a
-// conversion overwrites only the positions its magnitude needs.
+// conversion overwrites only the positions its magnitude needs, and the
+// position above them keeps its 0 for the extra digit of the overshoot.
 extern digit_table magnitude_digits;
 extern digit_table complement_digits;
 
@@ -29,8 +37,9 @@ extern digit_table complement_digits;
 // first n with 2^n above the magnitude, both taken in double precision.
 long long count_binary_digits(long long magnitude);
 
-// Stores the magnitude's digits in magnitude_digits and their inverses in
-// complement_digits (cleared first); returns how many digits it produced.
+// Stores the magnitude's digits in magnitude_digits (put back to its initial
+// content first) and their inverses in complement_digits (cleared first);
+// returns how many digits it produced.
 long long split_magnitude(long long magnitude);
 
 // Sets complement_digits from digits_produced up to the top to 1.
@@ -39,11 +48,13 @@ void complete_complement(long long digits_produced);
 // Stores complement_digits plus one, over all 64 positions, in twos_digits.
 void add_one(digit_table &twos_digits);
 
-// Write digits to standard output, most significant first, with nothing
-// between or after them.
-void print_magnitude(long long digit_count);
-void print_twos(const digit_table &twos_digits, long long digit_count);
-void print_lowest();
+// Write digits to out, most significant first, with nothing between or after
+// them.
+void print_magnitude(std::FILE *out, long long digit_count);
+void print_twos(std::FILE *out, const digit_table &twos_digits, long long digit_count);
+// Puts magnitude_digits back to its initial content and writes it from
+// position 0 up: a 1 and 63 zeros.
+void print_lowest(std::FILE *out);
 
 } // namespace binary_digits
 

@@ -17,16 +17,22 @@ using namespace binary_digits;
 
 namespace {
 
-// Runs the tool's front end on each argument, as a fresh process would, and
-// describes the first few answers that differ from the model's.
-std::string mismatches(const std::vector<std::string> &arguments)
+// How the cases of one list meet the digit tables: each on the tables of a
+// fresh process, or all one after the other on the same tables, as in a
+// shell that has loaded the builtin.
+enum class tables { fresh, shared };
+
+// Runs the tool's front end on each argument and describes the first few
+// answers that differ from the model's.
+std::string mismatches(const std::vector<std::string> &arguments, tables use = tables::fresh)
 {
     std::string report;
     int reported = 0;
     stdout_capture capture(testing::TempDir());
     for (const std::string &arg : arguments) {
         const char *const argv[] = {"binary_digits", arg.c_str(), nullptr};
-        reset_digit_tables();
+        if (use == tables::fresh)
+            reset_digit_tables();
         const int status = run_command_line(2, argv);
         const std::string actual = capture.take();
         const model_outcome expected = model_run(arg.c_str());
@@ -112,6 +118,22 @@ TEST(tool_against_model, both_sides_of_every_rounding_threshold)
     EXPECT_EQ(mismatches(as_arguments(values)), "");
 }
 
+// Each conversion sets up the tables it reads: the lowest value after
+// others, and the extra leading 0 of the overshoot after a longer magnitude
+// left a 1 in its position.
+TEST(tool_against_model, conversions_one_after_another_in_one_process)
+{
+    const long long overshoot_62 = power_of_two(62) - 1; // 63 digits, leading 0
+    EXPECT_EQ(mismatches({"5", "-9223372036854775808", "-9223372036854775807",
+                          "-9223372036854775808", "0", "-9223372036854775808"},
+                         tables::shared),
+              "");
+    EXPECT_EQ(mismatches(as_arguments({-1, overshoot_62, LLONG_MAX, overshoot_62,
+                                       -overshoot_62, power_of_two(53) - 1, -3, 3}),
+                         tables::shared),
+              "");
+}
+
 TEST(tool_against_model, seeded_random_values)
 {
     std::mt19937_64 random(20261220);
@@ -132,6 +154,10 @@ TEST(tool_against_model, seeded_random_values)
             values.push_back(value);
     }
     EXPECT_EQ(mismatches(as_arguments(values)), "");
+    // The same list again on the tables each conversion leaves, with the
+    // lowest value among them.
+    values.insert(values.begin() + 1000, LLONG_MIN);
+    EXPECT_EQ(mismatches(as_arguments(values), tables::shared), "");
 }
 
 } // namespace
