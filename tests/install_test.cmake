@@ -1,9 +1,11 @@
 # Installs the build into a fresh prefix and checks that exactly the expected
 # files land there, in the install directories the build was configured with
-# (the tool, its manual page and the license, or on Windows the tool,
-# README.txt and LICENSE), and that the installed tool runs.
+# (the tool, its manual page, the license and, where it is built, the bash
+# builtin; or on Windows the tool, README.txt and LICENSE), and that the
+# installed tool runs.
 # Takes BUILD_DIR, PREFIX, CONFIG, TOOL_NAME, WINDOWS (true for a Windows
-# build), BINDIR, MANDIR and DOCDIR (CMAKE_INSTALL_<dir>) and EMULATOR_FILE,
+# build), BINDIR, MANDIR and DOCDIR (CMAKE_INSTALL_<dir>), BASH_BUILTIN (the
+# builtin's path in the prefix, or empty where it is not built) and EMULATOR_FILE,
 # which sets emulator to the list of words that runs the target's programs
 # (empty for a native build).
 #
@@ -42,7 +44,8 @@ if(WINDOWS)
     set(expected LICENSE README.txt ${TOOL_NAME})
     set(tool "${PREFIX}/${TOOL_NAME}")
 else()
-    set(expected ${BINDIR}/${TOOL_NAME} ${DOCDIR}/LICENSE ${MANDIR}/man1/binary_digits.1)
+    set(expected ${BINDIR}/${TOOL_NAME} ${DOCDIR}/LICENSE ${MANDIR}/man1/binary_digits.1
+        ${BASH_BUILTIN})
     set(tool "${PREFIX}/${BINDIR}/${TOOL_NAME}")
 endif()
 list(SORT expected)

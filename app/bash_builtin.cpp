@@ -1,0 +1,145 @@
+// binary_digits as a bash loadable builtin, which converts in the shell's own
+// process:
+//   enable -f /usr/lib/bash/binary_digits binary_digits
+//   binary_digits -10            writes 0110, as the tool does
+//   binary_digits -v x -10       sets x to 0110 instead
+// It answers every argument as the tool does, with the same bytes and
+// statuses (255 for the lowest value, as the shell sees the tool's -1). Only
+// a first argument of exactly -v is read otherwise: the name of the variable
+// to set, which may be an array element, as printf -v takes it.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+extern "C" {
+// bash's own headers for loadable builtins, which are C.
+#include "arrayfunc.h"
+#include "builtins.h"
+#include "common.h"
+#include "shell.h"
+#include "variables.h"
+}
+
+#include "command_line.hpp"
+
+namespace {
+
+// The longest answer is the usage note with the name below; the digits take
+// at most 64 bytes.
+char answer_text[512];
+std::FILE *answer_stream = nullptr;
+
+const char *const tool_name = "binary_digits";
+
+// The exit status as the shell sees it: the tool's -1 reads as 255.
+int shell_status(int status)
+{
+    return status & 0xff;
+}
+
+// The answer on the shell's standard output. A failed write (a full device,
+// a closed descriptor) gives exit_write_failed; the C library drops what it
+// could not write, and the error is cleared, so that the shell's next command
+// writes as usual.
+int write_to_stdout(int argc, const char *const argv[])
+{
+    const int status = binary_digits::write_answer(stdout, argc, argv);
+    // A write that fails, here or in the flush, sets the error indicator.
+    std::fflush(stdout);
+    if (std::ferror(stdout) != 0) {
+        std::clearerr(stdout);
+        return binary_digits::exit_write_failed;
+    }
+    return shell_status(status);
+}
+
+// The answer assigned to the variable name, which the caller has checked.
+int assign(char *name, int bind_flags, int argc, const char *const argv[])
+{
+    std::rewind(answer_stream);
+    const int status = binary_digits::write_answer(answer_stream, argc, argv);
+    std::fflush(answer_stream);
+    answer_text[std::ftell(answer_stream)] = '\0';
+
+    // bash says why a variable cannot be set (readonly, a bad subscript), or
+    // ignores the assignment (GROUPS); the status says that the answer did not
+    // arrive.
+    SHELL_VAR *variable = builtin_bind_variable(name, answer_text, bind_flags);
+    stupidly_hack_special_variables(name);
+    if (variable == nullptr || readonly_p(variable) != 0 || noassign_p(variable) != 0)
+        return binary_digits::exit_write_failed;
+    return shell_status(status);
+}
+
+} // namespace
+
+extern "C" {
+
+static int binary_digits_builtin(WORD_LIST *list)
+{
+    char *name = nullptr;
+    int bind_flags = 0;
+    if (list != nullptr && std::strcmp(list->word->word, "-v") == 0) {
+        list = list->next;
+        if (list == nullptr) {
+            builtin_usage();
+            return EX_USAGE;
+        }
+        name = list->word->word;
+        int check_flags = 0;
+        SET_VFLAGS(list->word->flags, check_flags, bind_flags);
+        if (legal_identifier(name) == 0 && valid_array_reference(name, check_flags) == 0) {
+            sh_invalidid(name);
+            return EX_USAGE;
+        }
+        list = list->next;
+    }
+
+    const char *const argv[] = {tool_name, list != nullptr ? list->word->word : nullptr, nullptr};
+    const int argc = list != nullptr ? 2 : 1;
+    return name != nullptr ? assign(name, bind_flags, argc, argv) : write_to_stdout(argc, argv);
+}
+
+// bash calls these when it loads and unloads the builtin: the stream that
+// -v writes into lives as long as the builtin.
+__attribute__((visibility("default"))) int binary_digits_builtin_load(char *)
+{
+    answer_stream = fmemopen(answer_text, sizeof answer_text, "w");
+    if (answer_stream == nullptr) {
+        builtin_error("cannot make the buffer for -v: %s", std::strerror(errno));
+        return 0;
+    }
+    return 1;
+}
+
+__attribute__((visibility("default"))) void binary_digits_builtin_unload(char *)
+{
+    std::fclose(answer_stream);
+    answer_stream = nullptr;
+}
+
+static const char *const binary_digits_doc[] = {
+    "Write the binary digits of a signed 64-bit integer.",
+    "",
+    "Writes INTEGER in base 2, as the binary_digits command does: plain",
+    "binary for a positive value, the two's complement in as many digits as",
+    "the magnitude takes for a negative one, and the usage note without an",
+    "INTEGER.",
+    "",
+    "Options:",
+    "  -v var\tassign the digits to the shell variable VAR instead of",
+    "\t\twriting them to the standard output",
+    "",
+    "Exit Status:",
+    "0 after a conversion, 1 for zero or the usage note, 255 for",
+    "-9223372036854775808, 2 if the digits could not be written or assigned.",
+    nullptr,
+};
+
+__attribute__((visibility("default"))) struct builtin binary_digits_struct = {
+    const_cast<char *>("binary_digits"), binary_digits_builtin,
+    BUILTIN_ENABLED | ARRAYREF_BUILTIN,  const_cast<char *const *>(binary_digits_doc),
+    "binary_digits [-v var] [integer]",  nullptr,
+};
+
+} // extern "C"

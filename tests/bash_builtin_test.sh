@@ -1,0 +1,191 @@
+#!/usr/bin/env bash
+# The bash builtin against the tool: the same bytes and statuses for every
+# case, written to standard output and assigned with -v, one call after
+# another in one shell; then what only the builtin has: -v's names, write
+# errors that leave the shell's output usable, SIGPIPE, help, unloading.
+#
+# Usage: bash_builtin_test.sh BUILTIN TOOL FAILING_FMEMOPEN
+#   BUILTIN: the loadable (bash/binary_digits in the build folder);
+#   TOOL: the built tool; FAILING_FMEMOPEN: a library whose fmemopen fails.
+set -uo pipefail
+
+builtin_file=$1
+tool=$2
+failing_fmemopen=$3
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+if ! enable -f "$builtin_file" binary_digits; then
+    echo "FAIL: bash could not load $builtin_file"
+    exit 1
+fi
+[ "$(type -t binary_digits)" = builtin ] || fail "binary_digits is not a builtin once loaded"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The tool started under the name the builtin gives itself in the usage note.
+run_tool() {
+    (exec -a binary_digits "$tool" "$@")
+}
+
+# check ARG...: the builtin, in both forms, writes and returns what the tool
+# does for these arguments.
+check() {
+    local shown="${*@Q}" value=unset tool_status builtin_status assigned_status
+    run_tool "$@" >"$work/tool"
+    tool_status=$?
+    binary_digits "$@" >"$work/builtin"
+    builtin_status=$?
+    binary_digits -v value "$@"
+    assigned_status=$?
+    printf '%s' "$value" >"$work/assigned"
+    cmp -s "$work/tool" "$work/builtin" ||
+        fail "[$shown] wrote '$(cat "$work/builtin")', the tool '$(cat "$work/tool")'"
+    cmp -s "$work/tool" "$work/assigned" ||
+        fail "[$shown] -v assigned '$value', the tool wrote '$(cat "$work/tool")'"
+    [ "$builtin_status" = "$tool_status" ] && [ "$assigned_status" = "$tool_status" ] ||
+        fail "[$shown] statuses $builtin_status and $assigned_status (-v), the tool's $tool_status"
+}
+
+# The command-line cases: the usage note, text that reads as zero, parsing,
+# clamping, the lowest value among others, and the overshoot's leading
+# digit after longer values have left theirs in the tables.
+check
+check 0
+check -0
+check +0
+check abc
+check ''
+check -
+check 0x1A
+check '  +42x'
+check $' \t\n\v\f\r-7'
+check '5 7'
+check 5 7
+check -10
+check 5
+check -9223372036854775808
+check -9223372036854775807
+check -9223372036854775809
+check -99999999999999999999
+check 9223372036854775807
+check 4611686018427387903
+check -4611686018427387903
+check 9223372036854775808
+check 9007199254740992
+check 18014398509481983
+check -18014398509481983
+check -9223372036854775296
+check -9223372036854775295
+check 1
+check -1
+check -9223372036854775808
+check -- 5
+
+# Seeded values of every length, one after another in this shell.
+RANDOM=20261221
+for ((i = 0; i < 300; i++)); do
+    bits=$(((RANDOM << 49) ^ (RANDOM << 34) ^ (RANDOM << 19) ^ (RANDOM << 4) ^ RANDOM))
+    value=$((bits >> (RANDOM % 64)))
+    ((RANDOM % 2)) && value=$((-value))
+    check "$value"
+done
+
+# -v takes the names that printf -v takes and sets what it sets, with
+# bash's own messages where it cannot (readonly, invalid, a bad subscript)
+# and status 2 where printf's is 1. With assoc_expand_once a subscript is
+# expanded once, so the command substitution in a key is not run.
+after_v() { # COMMAND NAME: the command's messages and status, then the variables
+    (
+        declare -a list=([1]=old)
+        declare -A table=()
+        declare -r fixed=kept
+        key='$(echo run >&2)'
+        : "$key"
+        "$1" -v "$2" "$3" 2>&1
+        echo "status $?"
+        declare -p list table fixed 2>&1
+    ) | sed "s/\b$1: //"
+}
+for option in -u -s; do
+    shopt "$option" assoc_expand_once
+    for name in value 'list[3]' 'list[-9]' 'table[a key]' 'table[$key]' fixed GROUPS 1x 'a b' \
+        'list[' ''; do
+        expected=$(after_v printf "$name" 0110 | sed 's/^status 1$/status 2/')
+        actual=$(after_v binary_digits "$name" -10)
+        [ "$actual" = "$expected" ] ||
+            fail "shopt $option assoc_expand_once, -v '$name': '$actual', printf -v: '$expected'"
+    done
+done
+# Names written out in the command, which bash marks as array references.
+declare -A printed=() assigned=()
+printf -v printed[a] %s 11
+printf -v 'printed[$key]' %s 100
+binary_digits -v assigned[a] 3
+binary_digits -v 'assigned[$key]' 4
+[ "$(declare -p assigned)" = "$(declare -p printed | sed 's/printed/assigned/')" ] ||
+    fail "literal names under assoc_expand_once: $(declare -p assigned), printf -v: $(declare -p printed)"
+shopt -u assoc_expand_once
+[[ $(after_v binary_digits 'table[a key]' -10) == *'["a key"]="0110"'* ]] ||
+    fail "-v 'table[a key]' did not set it: $(after_v binary_digits 'table[a key]' -10)"
+message=$(binary_digits -v 2>&1)
+status=$?
+[ "$status" = 2 ] && [[ $message == *"usage: binary_digits [-v var] [integer]"* ]] ||
+    fail "-v without a name: status $status, message '$message'"
+
+# A failed write gives 2 and says nothing, as the tool does; what could not
+# be written does not come out later, and the next call writes as usual.
+for target in /dev/full '&-'; do
+    if [ "$target" = /dev/full ]; then
+        binary_digits -10 >/dev/full 2>"$work/errors"
+    else
+        binary_digits -10 >&- 2>"$work/errors"
+    fi
+    status=$?
+    [ "$status" = 2 ] && [ ! -s "$work/errors" ] ||
+        fail "writing to >$target: status $status, errors '$(cat "$work/errors")'"
+    { binary_digits 5 && echo " echo"; } >"$work/next" 2>&1
+    [ "$(cat "$work/next")" = "101 echo" ] ||
+        fail "after >$target the next calls wrote '$(cat "$work/next")'"
+done
+
+# In a pipeline whose reader has gone, SIGPIPE ends the builtin's subshell
+# as it ends the tool.
+pipe_status() {
+    local gone="$work/reader_gone"
+    rm -f "$gone"
+    { until [ -e "$gone" ]; do sleep 0.01; done; "$@"; } | { exec <&-; : >"$gone"; sleep 0.2; }
+    echo "${PIPESTATUS[0]}"
+}
+tool_pipe=$(pipe_status run_tool -10)
+builtin_pipe=$(pipe_status binary_digits -10)
+[ "$builtin_pipe" = "$tool_pipe" ] && [ "$tool_pipe" = 141 ] ||
+    fail "to a pipe without a reader: the builtin $builtin_pipe, the tool $tool_pipe"
+
+# help, unloading and loading again.
+[[ $(help binary_digits) == *"binary_digits [-v var] [integer]"*"-v var"* ]] ||
+    fail "help binary_digits: '$(help binary_digits)'"
+enable -d binary_digits || fail "enable -d binary_digits failed"
+[ "$(type -t binary_digits)" = "" ] || fail "binary_digits is still a $(type -t binary_digits)"
+enable -f "$builtin_file" binary_digits || fail "loading again failed"
+binary_digits -v again -9223372036854775808
+status=$?
+[ "$status" = 255 ] && [ "$again" = "1$(printf '0%.0s' {1..63})" ] ||
+    fail "after loading again: status $status, '$again'"
+
+# Without the buffer that -v writes into, the builtin is not loaded.
+message=$(LD_PRELOAD=$failing_fmemopen "$BASH" -c 'enable -f "$1" binary_digits' _ \
+    "$builtin_file" 2>&1)
+status=$?
+[ "$status" != 0 ] && [[ $message == *"cannot make the buffer for -v: "* ]] ||
+    fail "loaded without its buffer: status $status, message '$message'"
+
+if [ "$failures" -gt 0 ]; then
+    echo "$failures failures"
+    exit 1
+fi
+echo "the builtin agrees with the tool"

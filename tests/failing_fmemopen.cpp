@@ -1,0 +1,10 @@
+// Preloaded into bash by the builtin's test: an fmemopen that fails as it
+// does when memory runs out, so that loading the builtin must fail too.
+#include <cerrno>
+#include <cstdio>
+
+extern "C" std::FILE *fmemopen(void *, std::size_t, const char *)
+{
+    errno = ENOMEM;
+    return nullptr;
+}
