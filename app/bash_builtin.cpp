@@ -11,13 +11,16 @@
 #include <cstdio>
 #include <cstring>
 
+// bash's own headers for loadable builtins, which are C, in the order they
+// need: shell.h declares what the others use.
 extern "C" {
-// bash's own headers for loadable builtins, which are C.
-#include "arrayfunc.h"
+// clang-format off
 #include "builtins.h"
-#include "common.h"
 #include "shell.h"
 #include "variables.h"
+#include "arrayfunc.h"
+#include "common.h"
+// clang-format on
 }
 
 #include "command_line.hpp"
