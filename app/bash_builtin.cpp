@@ -74,6 +74,18 @@ int assign(char *name, int bind_flags, int argc, const char *const argv[])
     return shell_status(status);
 }
 
+// Whether word names a variable that -v can set, as printf -v decides it;
+// bash's message where it does not. Sets bind_flags for the assignment.
+bool is_variable_name(WORD_DESC *word, int &bind_flags)
+{
+    int check_flags = 0;
+    SET_VFLAGS(word->flags, check_flags, bind_flags);
+    if (legal_identifier(word->word) != 0 || valid_array_reference(word->word, check_flags) != 0)
+        return true;
+    sh_invalidid(word->word);
+    return false;
+}
+
 } // namespace
 
 extern "C" {
@@ -88,13 +100,9 @@ static int binary_digits_builtin(WORD_LIST *list)
             builtin_usage();
             return EX_USAGE;
         }
-        name = list->word->word;
-        int check_flags = 0;
-        SET_VFLAGS(list->word->flags, check_flags, bind_flags);
-        if (legal_identifier(name) == 0 && valid_array_reference(name, check_flags) == 0) {
-            sh_invalidid(name);
+        if (!is_variable_name(list->word, bind_flags))
             return EX_USAGE;
-        }
+        name = list->word->word;
         list = list->next;
     }
 
@@ -105,7 +113,7 @@ static int binary_digits_builtin(WORD_LIST *list)
 
 // bash calls these when it loads and unloads the builtin: the stream that
 // -v writes into lives as long as the builtin.
-__attribute__((visibility("default"))) int binary_digits_builtin_load(char *)
+__attribute__((visibility("default"))) int binary_digits_builtin_load(char * /*name*/)
 {
     answer_stream = fmemopen(answer_text, sizeof answer_text, "w");
     if (answer_stream == nullptr) {
@@ -115,7 +123,7 @@ __attribute__((visibility("default"))) int binary_digits_builtin_load(char *)
     return 1;
 }
 
-__attribute__((visibility("default"))) void binary_digits_builtin_unload(char *)
+__attribute__((visibility("default"))) void binary_digits_builtin_unload(char * /*name*/)
 {
     std::fclose(answer_stream);
     answer_stream = nullptr;
@@ -135,14 +143,18 @@ static const char *const binary_digits_doc[] = {
     "",
     "Exit Status:",
     "0 after a conversion, 1 for zero or the usage note, 255 for",
-    "-9223372036854775808, 2 if the digits could not be written or assigned.",
+    "-9223372036854775808; 2 if the answer could not be written or assigned,",
+    "or -v was not followed by a variable name.",
     nullptr,
 };
 
 __attribute__((visibility("default"))) struct builtin binary_digits_struct = {
-    const_cast<char *>("binary_digits"), binary_digits_builtin,
-    BUILTIN_ENABLED | ARRAYREF_BUILTIN,  const_cast<char *const *>(binary_digits_doc),
-    "binary_digits [-v var] [integer]",  nullptr,
+    const_cast<char *>(tool_name),                // the name bash knows it by
+    binary_digits_builtin,                        // what runs it
+    BUILTIN_ENABLED | ARRAYREF_BUILTIN,           // -v takes an array element
+    const_cast<char *const *>(binary_digits_doc), // help binary_digits
+    "binary_digits [-v var] [integer]",           // the usage line
+    nullptr,                                      // for bash's own use
 };
 
 } // extern "C"

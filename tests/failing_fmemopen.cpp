@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-extern "C" std::FILE *fmemopen(void *, std::size_t, const char *)
+extern "C" std::FILE *fmemopen(void * /*buffer*/, std::size_t /*size*/, const char * /*mode*/)
 {
     errno = ENOMEM;
     return nullptr;

@@ -11,7 +11,8 @@
 # WINDOWS, OBJDUMP and WASI_NODE. Without readelf (or for Windows without
 # either lister) the test is reported as skipped. The listers run in the C
 # locale, and what they print is matched on tokens no language changes,
-# such as "(NEEDED)".
+# such as "(NEEDED)". For a shared object, EXPORTS (a list) is every symbol
+# it may define for others.
 set(ENV{LC_ALL} C)
 if(TOOL MATCHES "\\.wasm$")
     if(NOT WASI_NODE)
@@ -106,3 +107,16 @@ foreach(entry IN LISTS needed)
     message(FATAL_ERROR "the tool needs more than the C library: ${needed}")
 endforeach()
 message("needed: ${needed}")
+
+# A shared object (EXPORTS set): the symbols it defines for others are
+# exactly EXPORTS.
+if(DEFINED EXPORTS)
+    string(REGEX MATCHALL "\n[^\n]* (GLOBAL|WEAK) +DEFAULT +[0-9]+ [^\n]+" defined "${symbols}")
+    list(TRANSFORM defined REPLACE ".* " "")
+    list(SORT defined)
+    list(SORT EXPORTS)
+    if(NOT defined STREQUAL EXPORTS)
+        message(FATAL_ERROR "${TOOL} exports ${defined}, not ${EXPORTS}")
+    endif()
+    message("exports: ${defined}")
+endif()
