@@ -46,7 +46,7 @@ int shell_status(int status)
 // writes as usual.
 int write_to_stdout(int argc, const char *const argv[])
 {
-    const int status = binary_digits::write_answer(stdout, argc, argv);
+    const int status = binary_digits::write_answer({stdout, false}, argc, argv);
     // A write that fails, here or in the flush, sets the error indicator.
     std::fflush(stdout);
     if (std::ferror(stdout) != 0) {
@@ -60,7 +60,7 @@ int write_to_stdout(int argc, const char *const argv[])
 int assign(char *name, int bind_flags, int argc, const char *const argv[])
 {
     std::rewind(answer_stream);
-    const int status = binary_digits::write_answer(answer_stream, argc, argv);
+    const int status = binary_digits::write_answer({answer_stream, true}, argc, argv);
     std::fflush(answer_stream);
     answer_text[std::ftell(answer_stream)] = '\0';
 

@@ -16,13 +16,13 @@ static constexpr char usage_text[] =
     "Note (En): Values exceeding the MAX or MIN limits are truncated to their "
     "maximum or minimum values.\n";
 
-int write_answer(std::FILE *out, int argc, const char *const argv[])
+int write_answer(const digit_output &out, int argc, const char *const argv[])
 {
     if (argc < 2) {
         // argv[0] is null when the program was started without a name, and
         // "%s" must not be given a null pointer.
         const char *name = argv[0] != nullptr ? argv[0] : "(null)";
-        std::fprintf(out, usage_text, name, name);
+        std::fprintf(out.stream, usage_text, name, name);
         return exit_usage_or_zero;
     }
 
@@ -38,7 +38,7 @@ int write_answer(std::FILE *out, int argc, const char *const argv[])
 
     const long long magnitude = std::llabs(value);
     if (magnitude == 0) {
-        std::fprintf(out, "%lld", magnitude);
+        write_digit(out, magnitude);
         return exit_usage_or_zero;
     }
 
@@ -58,7 +58,7 @@ int write_answer(std::FILE *out, int argc, const char *const argv[])
 
 int run_command_line(int argc, const char *const argv[])
 {
-    const int status = write_answer(stdout, argc, argv);
+    const int status = write_answer({stdout, false}, argc, argv);
 
     // A write that failed anywhere (a full device, a closed standard output)
     // must not pass for success.

@@ -2,7 +2,7 @@
 #ifndef BINARY_DIGITS_APP_COMMAND_LINE_HPP
 #define BINARY_DIGITS_APP_COMMAND_LINE_HPP
 
-#include <cstdio>
+#include "binary_digits.hpp"
 
 namespace binary_digits {
 
@@ -15,9 +15,9 @@ enum exit_status : int {
 };
 
 // Writes the answer for argv[1] (or, with argc below 2, the usage note
-// naming argv[0]) to out, and returns its status; the caller flushes out and
-// checks it. Each call gives what a fresh process would.
-int write_answer(std::FILE *out, int argc, const char *const argv[]);
+// naming argv[0]) to out, and returns its status; the caller flushes the
+// stream and checks it. Each call gives what a fresh process would.
+int write_answer(const digit_output &out, int argc, const char *const argv[]);
 
 // The tool: the answer on standard output, flushed, and the exit status,
 // exit_write_failed where standard output could not be written.

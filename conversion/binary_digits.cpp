@@ -67,27 +67,37 @@ void add_one(digit_table &twos_digits)
     }
 }
 
-static void print_from_top(std::FILE *out, const digit_table &digits, long long digit_count)
+void write_digit(const digit_output &out, long long digit)
 {
-    for (long long p = digit_count - 1; p >= 0; --p)
-        std::fprintf(out, "%lld", digits[p]);
+    if (out.characters) {
+        std::fputc(digit != 0 ? '1' : '0', out.stream);
+    } else {
+        std::fprintf(out.stream, "%lld", digit);
+    }
 }
 
-void print_magnitude(std::FILE *out, long long digit_count)
+static void print_from_top(const digit_output &out, const digit_table &digits,
+                           long long digit_count)
+{
+    for (long long p = digit_count - 1; p >= 0; --p)
+        write_digit(out, digits[p]);
+}
+
+void print_magnitude(const digit_output &out, long long digit_count)
 {
     print_from_top(out, magnitude_digits, digit_count);
 }
 
-void print_twos(std::FILE *out, const digit_table &twos_digits, long long digit_count)
+void print_twos(const digit_output &out, const digit_table &twos_digits, long long digit_count)
 {
     print_from_top(out, twos_digits, digit_count);
 }
 
-void print_lowest(std::FILE *out)
+void print_lowest(const digit_output &out)
 {
     restore_magnitude_digits();
     for (long long p = 0; p < digit_positions; ++p)
-        std::fprintf(out, "%lld", magnitude_digits[p]);
+        write_digit(out, magnitude_digits[p]);
 }
 
 } // namespace binary_digits

@@ -11,8 +11,6 @@
 // print_lowest puts magnitude_digits back before it writes it. So one process
 // may run any number of conversions, in any order, and each gives what a
 // fresh process would; only one may run at a time.
-//
-// The digits go to the stream given, standard output for the tool.
 #ifndef BINARY_DIGITS_CONVERSION_BINARY_DIGITS_HPP
 #define BINARY_DIGITS_CONVERSION_BINARY_DIGITS_HPP
 
@@ -48,13 +46,24 @@ void complete_complement(long long digits_produced);
 // Stores complement_digits plus one, over all 64 positions, in twos_digits.
 void add_one(digit_table &twos_digits);
 
-// Write digits to out, most significant first, with nothing between or after
-// them.
-void print_magnitude(std::FILE *out, long long digit_count);
-void print_twos(std::FILE *out, const digit_table &twos_digits, long long digit_count);
+// Where digits are written, and how: each by itself with "%lld", as the tool
+// writes them to standard output; or, with characters set, as the character
+// '0' or '1', the same bytes at a small part of the cost of a formatted
+// write, for the bash builtin's -v, which converts in the shell's own loop.
+struct digit_output {
+    std::FILE *stream;
+    bool characters;
+};
+
+// Writes one digit, 0 or 1.
+void write_digit(const digit_output &out, long long digit);
+
+// Write digits, most significant first, with nothing between or after them.
+void print_magnitude(const digit_output &out, long long digit_count);
+void print_twos(const digit_output &out, const digit_table &twos_digits, long long digit_count);
 // Puts magnitude_digits back to its initial content and writes it from
 // position 0 up: a 1 and 63 zeros.
-void print_lowest(std::FILE *out);
+void print_lowest(const digit_output &out);
 
 } // namespace binary_digits
 

@@ -47,7 +47,7 @@ check() {
         fail "[$shown] wrote '$(cat "$work/builtin")', the tool '$(cat "$work/tool")'"
     cmp -s "$work/tool" "$work/assigned" ||
         fail "[$shown] -v assigned '$value', the tool wrote '$(cat "$work/tool")'"
-    [ "$builtin_status" = "$tool_status" ] && [ "$assigned_status" = "$tool_status" ] ||
+    { [ "$builtin_status" = "$tool_status" ] && [ "$assigned_status" = "$tool_status" ]; } ||
         fail "[$shown] statuses $builtin_status and $assigned_status (-v), the tool's $tool_status"
 }
 
@@ -104,7 +104,7 @@ after_v() { # COMMAND NAME: the command's messages and status, then the variable
         declare -a list=([1]=old)
         declare -A table=()
         declare -r fixed=kept
-        key='$(echo run >&2)'
+        key="\$(echo run >&2)"
         : "$key"
         "$1" -v "$2" "$3" 2>&1
         echo "status $?"
@@ -113,7 +113,7 @@ after_v() { # COMMAND NAME: the command's messages and status, then the variable
 }
 for option in -u -s; do
     shopt "$option" assoc_expand_once
-    for name in value 'list[3]' 'list[-9]' 'table[a key]' 'table[$key]' fixed GROUPS 1x 'a b' \
+    for name in value 'list[3]' 'list[-9]' 'table[a key]' "table[\$key]" fixed GROUPS 1x 'a b' \
         'list[' ''; do
         expected=$(after_v printf "$name" 0110 | sed 's/^status 1$/status 2/')
         actual=$(after_v binary_digits "$name" -10)
@@ -124,9 +124,9 @@ done
 # Names written out in the command, which bash marks as array references.
 declare -A printed=() assigned=()
 printf -v printed[a] %s 11
-printf -v 'printed[$key]' %s 100
+printf -v "printed[\$key]" %s 100
 binary_digits -v assigned[a] 3
-binary_digits -v 'assigned[$key]' 4
+binary_digits -v "assigned[\$key]" 4
 [ "$(declare -p assigned)" = "$(declare -p printed | sed 's/printed/assigned/')" ] ||
     fail "literal names under assoc_expand_once: $(declare -p assigned), printf -v: $(declare -p printed)"
 shopt -u assoc_expand_once
@@ -134,7 +134,7 @@ shopt -u assoc_expand_once
     fail "-v 'table[a key]' did not set it: $(after_v binary_digits 'table[a key]' -10)"
 message=$(binary_digits -v 2>&1)
 status=$?
-[ "$status" = 2 ] && [[ $message == *"usage: binary_digits [-v var] [integer]"* ]] ||
+{ [ "$status" = 2 ] && [[ $message == *"usage: binary_digits [-v var] [integer]"* ]]; } ||
     fail "-v without a name: status $status, message '$message'"
 
 # A failed write gives 2 and says nothing, as the tool does; what could not
@@ -146,7 +146,7 @@ for target in /dev/full '&-'; do
         binary_digits -10 >&- 2>"$work/errors"
     fi
     status=$?
-    [ "$status" = 2 ] && [ ! -s "$work/errors" ] ||
+    { [ "$status" = 2 ] && [ ! -s "$work/errors" ]; } ||
         fail "writing to >$target: status $status, errors '$(cat "$work/errors")'"
     { binary_digits 5 && echo " echo"; } >"$work/next" 2>&1
     [ "$(cat "$work/next")" = "101 echo" ] ||
@@ -163,7 +163,7 @@ pipe_status() {
 }
 tool_pipe=$(pipe_status run_tool -10)
 builtin_pipe=$(pipe_status binary_digits -10)
-[ "$builtin_pipe" = "$tool_pipe" ] && [ "$tool_pipe" = 141 ] ||
+{ [ "$builtin_pipe" = "$tool_pipe" ] && [ "$tool_pipe" = 141 ]; } ||
     fail "to a pipe without a reader: the builtin $builtin_pipe, the tool $tool_pipe"
 
 # help, unloading and loading again.
@@ -172,16 +172,18 @@ builtin_pipe=$(pipe_status binary_digits -10)
 enable -d binary_digits || fail "enable -d binary_digits failed"
 [ "$(type -t binary_digits)" = "" ] || fail "binary_digits is still a $(type -t binary_digits)"
 enable -f "$builtin_file" binary_digits || fail "loading again failed"
+again=
 binary_digits -v again -9223372036854775808
 status=$?
-[ "$status" = 255 ] && [ "$again" = "1$(printf '0%.0s' {1..63})" ] ||
+{ [ "$status" = 255 ] && [ "$again" = "1$(printf '0%.0s' {1..63})" ]; } ||
     fail "after loading again: status $status, '$again'"
 
 # Without the buffer that -v writes into, the builtin is not loaded.
+# shellcheck disable=SC2016 # $1 is the inner shell's, the builtin's path
 message=$(LD_PRELOAD=$failing_fmemopen "$BASH" -c 'enable -f "$1" binary_digits' _ \
     "$builtin_file" 2>&1)
 status=$?
-[ "$status" != 0 ] && [[ $message == *"cannot make the buffer for -v: "* ]] ||
+{ [ "$status" != 0 ] && [[ $message == *"cannot make the buffer for -v: "* ]]; } ||
     fail "loaded without its buffer: status $status, message '$message'"
 
 if [ "$failures" -gt 0 ]; then

@@ -20,6 +20,9 @@ std::string from_top(const digit_table &digits)
     return text;
 }
 
+// Digits as the tool writes them, each with "%lld".
+const digit_output to_stdout = {stdout, false};
+
 class fresh_tables : public testing::Test {
   protected:
     void SetUp() override { reset_digit_tables(); }
@@ -136,8 +139,8 @@ using print_test = fresh_tables;
 TEST_F(print_test, magnitude_leads_with_the_untouched_zero_in_the_overshoot)
 {
     split_magnitude(power_of_two(54) - 1);
-    EXPECT_EQ(captured([] { print_magnitude(stdout, 54); }), repeat('1', 54));
-    EXPECT_EQ(captured([] { print_magnitude(stdout, 55); }), "0" + repeat('1', 54));
+    EXPECT_EQ(captured([] { print_magnitude(to_stdout, 54); }), repeat('1', 54));
+    EXPECT_EQ(captured([] { print_magnitude(to_stdout, 55); }), "0" + repeat('1', 54));
 }
 
 TEST_F(print_test, twos_writes_only_the_low_digits)
@@ -145,12 +148,12 @@ TEST_F(print_test, twos_writes_only_the_low_digits)
     complete_complement(split_magnitude(10));
     digit_table twos_digits;
     add_one(twos_digits);
-    EXPECT_EQ(captured([&] { print_twos(stdout, twos_digits, 4); }), "0110");
+    EXPECT_EQ(captured([&] { print_twos(to_stdout, twos_digits, 4); }), "0110");
 }
 
 TEST_F(print_test, lowest_writes_the_initial_table_from_position_0)
 {
-    EXPECT_EQ(captured([] { print_lowest(stdout); }), "1" + repeat('0', 63));
+    EXPECT_EQ(captured([] { print_lowest(to_stdout); }), "1" + repeat('0', 63));
 }
 
 } // namespace

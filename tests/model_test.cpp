@@ -19,12 +19,15 @@ namespace {
 
 // How the cases of one list meet the digit tables: each on the tables of a
 // fresh process, or all one after the other on the same tables, as in a
-// shell that has loaded the builtin.
+// shell that has loaded the builtin; and how the digits are written: as the
+// tool writes them, or as characters, as the builtin's -v does.
 enum class tables { fresh, shared };
+enum class digits { formatted, characters };
 
 // Runs the tool's front end on each argument and describes the first few
 // answers that differ from the model's.
-std::string mismatches(const std::vector<std::string> &arguments, tables use = tables::fresh)
+std::string mismatches(const std::vector<std::string> &arguments, tables use = tables::fresh,
+                       digits written = digits::formatted)
 {
     std::string report;
     int reported = 0;
@@ -33,7 +36,12 @@ std::string mismatches(const std::vector<std::string> &arguments, tables use = t
         const char *const argv[] = {"binary_digits", arg.c_str(), nullptr};
         if (use == tables::fresh)
             reset_digit_tables();
-        const int status = run_command_line(2, argv);
+        int status = 0;
+        if (written == digits::formatted) {
+            status = run_command_line(2, argv);
+        } else {
+            status = write_answer({stdout, true}, 2, argv);
+        }
         const std::string actual = capture.take();
         const model_outcome expected = model_run(arg.c_str());
         if ((actual != expected.out || status != expected.status) && reported++ < 5) {
@@ -82,9 +90,17 @@ TEST(model, reads_arguments_as_strtoll_does)
 // tables: zero and text that reads as zero, the lowest value, clamping.
 TEST(tool_against_model, arguments_answered_without_a_conversion)
 {
-    EXPECT_EQ(mismatches({"0", "-0", "abc", "", " \t-", "-9223372036854775808",
-                          "-9223372036854775809", "-99999999999999999999", "9223372036854775808"}),
-              "");
+    const std::vector<std::string> arguments = {"0",
+                                                "-0",
+                                                "abc",
+                                                "",
+                                                " \t-",
+                                                "-9223372036854775808",
+                                                "-9223372036854775809",
+                                                "-99999999999999999999",
+                                                "9223372036854775808"};
+    EXPECT_EQ(mismatches(arguments), "");
+    EXPECT_EQ(mismatches(arguments, tables::shared, digits::characters), "");
 }
 
 TEST(tool_against_model, every_binary_length_for_both_signs)
@@ -128,8 +144,8 @@ TEST(tool_against_model, conversions_one_after_another_in_one_process)
                           "-9223372036854775808", "0", "-9223372036854775808"},
                          tables::shared),
               "");
-    EXPECT_EQ(mismatches(as_arguments({-1, overshoot_62, LLONG_MAX, overshoot_62,
-                                       -overshoot_62, power_of_two(53) - 1, -3, 3}),
+    EXPECT_EQ(mismatches(as_arguments({-1, overshoot_62, LLONG_MAX, overshoot_62, -overshoot_62,
+                                       power_of_two(53) - 1, -3, 3}),
                          tables::shared),
               "");
 }
@@ -158,6 +174,7 @@ TEST(tool_against_model, seeded_random_values)
     // lowest value among them.
     values.insert(values.begin() + 1000, LLONG_MIN);
     EXPECT_EQ(mismatches(as_arguments(values), tables::shared), "");
+    EXPECT_EQ(mismatches(as_arguments(values), tables::shared, digits::characters), "");
 }
 
 } // namespace
