@@ -1,6 +1,7 @@
 # Run by cpack on the tree that a package is made from, just before packing.
 # For the Debian package and the RPM: compresses the manual page, and strips
-# the compilers' version strings that the stripped tool still holds. For the
+# the compilers' version strings that the stripped tool (and bash builtin)
+# still holds. For the
 # Debian package: its copyright file (which carries the license there) and
 # its changelog. For a release's ZIP: the notices. For every package: modes
 # that do not follow the umask.
@@ -38,6 +39,9 @@ if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
         run(gzip -9n ${page})
     endforeach()
     run(${CPACK_BINARY_DIGITS_STRIP} --remove-section=.comment ${stage}/usr/bin/binary_digits)
+    if(EXISTS ${stage}/usr/lib/bash/binary_digits)
+        run(${CPACK_BINARY_DIGITS_STRIP} --remove-section=.comment ${stage}/usr/lib/bash/binary_digits)
+    endif()
 endif()
 if(CPACK_GENERATOR STREQUAL "DEB")
     file(REMOVE_RECURSE ${stage}/usr/${CPACK_BINARY_DIGITS_DOCDIR})

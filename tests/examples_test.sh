@@ -2,9 +2,10 @@
 # Runs every example of the given documents against the built tool and
 # compares what it prints with what the document shows, byte for byte.
 #
-# Usage: examples_test.sh TOOL FILE... [-- EMULATOR...]
+# Usage: examples_test.sh [--builtin BUILTIN] TOOL FILE... [-- EMULATOR...]
 #   TOOL: the built tool; EMULATOR: the words that run the target's programs
-#   (qemu-user, wine), one argument each, or none.
+#   (qemu-user, wine), one argument each, or none; BUILTIN: the bash builtin,
+#   where it is built.
 #
 # An example is a line "$ COMMAND" followed by the lines it prints, up to the
 # next "$ " line or the end of the block: a fenced block (```) in Markdown,
@@ -14,9 +15,17 @@
 # after a line "<!-- not run by the examples test: REASON -->" (Markdown) or
 # '.\" not run by the examples test: REASON' (manual page) is not run, and
 # the reason is printed; "not run by the examples test on Windows: REASON"
-# does that only for a Windows build of the tool (TOOL ends in .exe).
+# does that only for a Windows build of the tool (TOOL ends in .exe). In a
+# block after "<!-- run with the bash builtin loaded -->" (Markdown) or
+# '.\" run with the bash builtin loaded', "binary_digits" is BUILTIN,
+# loaded into the bash that runs the command; without BUILTIN it is not run.
 set -uo pipefail
 
+builtin_file=
+if [ "${1-}" = --builtin ]; then
+    builtin_file=$2
+    shift 2
+fi
 tool=$1
 shift
 files=()
@@ -54,10 +63,11 @@ run=0
 not_run=0
 failed=0
 
-# check FILE LINE COMMAND EXPECTED
+# check FILE LINE COMMAND EXPECTED [PRELUDE]: PRELUDE, by default the
+# tool's, runs before the command.
 check() {
-    local actual
-    if [ "$names_itself" = no ] && [[ $4 == *binary_digits* ]]; then
+    local actual prelude=${5-$prelude}
+    if [ "$names_itself" = no ] && [[ $4 == *binary_digits* ]] && [ $# -lt 5 ]; then
         echo "$1:$2: not run: the launcher cannot set the program name"
         not_run=$((not_run + 1))
         return
@@ -78,11 +88,20 @@ $3" 2>&1; printf x)
 
 for file in "${files[@]}"; do
     case $file in
-    *.md) opening='^```' closing='^```' skip_marker='^<!-- not run by the examples test( on Windows)?: (.*) -->$' ;;
-    *) opening='^\.EX$' closing='^\.EE$' skip_marker='^\.\\" not run by the examples test( on Windows)?: (.*)$' ;;
+    *.md)
+        opening='^```' closing='^```'
+        skip_marker='^<!-- not run by the examples test( on Windows)?: (.*) -->$'
+        builtin_marker='^<!-- run with the bash builtin loaded -->$'
+        ;;
+    *)
+        opening='^\.EX$' closing='^\.EE$'
+        skip_marker='^\.\\" not run by the examples test( on Windows)?: (.*)$'
+        builtin_marker='^\.\\" run with the bash builtin loaded$'
+        ;;
     esac
     in_block=no
     skip_reason=
+    with_builtin=no
     command=
     found=0
     number=0
@@ -90,9 +109,15 @@ for file in "${files[@]}"; do
     finish() {
         if [ -n "$command" ]; then
             found=$((found + 1))
+            if [ "$with_builtin" = yes ] && [ -z "$skip_reason" ] && [ -z "$builtin_file" ]; then
+                skip_reason="the bash builtin is not built"
+            fi
             if [ -n "$skip_reason" ]; then
                 echo "$file:$command_line: not run: $skip_reason"
                 not_run=$((not_run + 1))
+            elif [ "$with_builtin" = yes ]; then
+                check "$file" "$command_line" "$command" "$expected" \
+                    "enable -f $(printf '%q' "$builtin_file") binary_digits || exit"
             else
                 check "$file" "$command_line" "$command" "$expected"
             fi
@@ -109,14 +134,18 @@ for file in "${files[@]}"; do
                     skip_reason=${BASH_REMATCH[2]}
                 fi
                 continue
+            elif [[ $line =~ $builtin_marker ]]; then
+                with_builtin=yes
+                continue
             fi
-            [ "$in_block" = yes ] || skip_reason=
+            [ "$in_block" = yes ] || { skip_reason= && with_builtin=no; }
             continue
         fi
         if [[ $line =~ $closing ]]; then
             finish
             in_block=no
             skip_reason=
+            with_builtin=no
             continue
         fi
         [[ $file == *.md ]] || line=${line//\\-/-}

@@ -25,6 +25,8 @@ need_command file file
 need_command dpkg-shlibdeps dpkg-dev
 need_command git git
 need_package libgtest-dev
+# bash's headers for loadable builtins, for the bash builtin.
+need_package bash-builtins
 # Packages: lintian for the Debian package, rpmbuild for the RPM.
 need_command lintian lintian
 need_command hardening-check devscripts
