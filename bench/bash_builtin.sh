@@ -3,7 +3,9 @@
 # (bash's own cheapest way to set a variable from a number) and against the
 # static tool in x=$(...), the cheapest process: one bash process runs all
 # three over the same mixed values, in interleaved rounds, and prints the
-# median of the rounds' microseconds per call and their ratios.
+# median of the rounds' microseconds per call, and the median of each
+# round's ratio, which a machine that speeds up or slows down between
+# rounds moves less.
 # Usage: bench/bash_builtin.sh     (ROUNDS=7, CALLS=1000 for the in-shell ways)
 # Builds in build-bench-builtin (the builtin) and build-bench-musl (the
 # static-pie musl tool, with zig; without zig, the static g++ tool in
@@ -82,20 +84,28 @@ for ((round = 0; round < rounds; round++)); do
     tool_ns+=("$(way_tool)")
 done
 
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-p=$(median "${printf_ns[@]}")
-b=$(median "${builtin_ns[@]}")
-t=$(median "${tool_ns[@]}")
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# ratios A B: each round's B / A, for the rounds' times A and B.
+ratios() {
+    local -n a=$1 b=$2
+    local i
+    for i in "${!a[@]}"; do awk -v x="${a[i]}" -v y="${b[i]}" 'BEGIN { print y / x }'; done
+}
 us() { awk -v ns="$1" 'BEGIN { printf "%.1f us", ns / 1000 }'; }
+mapfile -t builtin_to_printf < <(ratios printf_ns builtin_ns)
+mapfile -t tool_to_builtin < <(ratios builtin_ns tool_ns)
+over_printf=$(median "${builtin_to_printf[@]}")
+under_tool=$(median "${tool_to_builtin[@]}")
 
 status=0
-printf '%-44s %12s  %s\n' "way ($calls values, medians of $rounds rounds)" "per call" "ratio"
-printf '%-44s %12s  %s\n' "printf -v x %d \"\$v\"" "$(us "$p")" ""
-verdict=$(awk -v b="$b" -v p="$p" 'BEGIN { r = b / p; printf "%.2f x printf -v (limit 1.25)%s", r, r <= 1.25 ? "" : " OVER" }')
+printf '%-40s %10s  %s\n' "way ($calls values; medians of $rounds rounds)" "per call" \
+    "ratio, the median of the rounds' ratios"
+printf '%-40s %10s\n' "printf -v x %d \"\$v\"" "$(us "$(median "${printf_ns[@]}")")"
+verdict=$(awk -v r="$over_printf" 'BEGIN { printf "%.2f x printf -v (limit 1.25)%s", r, (r <= 1.25 ? "" : " OVER") }')
 [[ $verdict != *OVER ]] || status=1
-printf '%-44s %12s  %s\n' "binary_digits -v x \"\$v\"" "$(us "$b")" "$verdict"
-verdict=$(awk -v b="$b" -v t="$t" 'BEGIN { r = t / b; printf "%.0f x -v (at least 100)%s", r, (r >= 100 ? "" : " UNDER") }')
+printf '%-40s %10s  %s\n' "binary_digits -v x \"\$v\"" "$(us "$(median "${builtin_ns[@]}")")" "$verdict"
+verdict=$(awk -v r="$under_tool" 'BEGIN { printf "%.0f x -v (at least 100)%s", r, (r >= 100 ? "" : " UNDER") }')
 [[ $verdict != *UNDER ]] || status=1
-printf '%-44s %12s  %s\n' "x=\$($tool_name \"\$v\")" "$(us "$t")" "$verdict"
+printf '%-40s %10s  %s\n' "x=\$($tool_name \"\$v\")" "$(us "$(median "${tool_ns[@]}")")" "$verdict"
 exit "$status"
 BENCH

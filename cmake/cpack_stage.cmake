@@ -44,6 +44,21 @@ if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
     endif()
 endif()
 if(CPACK_GENERATOR STREQUAL "DEB")
+    # Depends, from dpkg-shlibdeps on the tool and the bash builtin. cpack's
+    # own run of it (CPACK_DEBIAN_PACKAGE_SHLIBDEPS) would also give the
+    # package scripts that call ldconfig, for the builtin: a shared object
+    # under /usr/lib, though none that the dynamic loader looks up.
+    file(GLOB programs ${stage}/usr/bin/binary_digits ${stage}/usr/lib/bash/binary_digits)
+    set(shlibdeps_dir ${CPACK_TOPLEVEL_DIRECTORY}/shlibdeps)
+    file(REMOVE_RECURSE ${shlibdeps_dir})
+    file(WRITE ${shlibdeps_dir}/debian/control "")
+    execute_process(COMMAND dpkg-shlibdeps -O ${programs} WORKING_DIRECTORY ${shlibdeps_dir}
+        OUTPUT_VARIABLE substvars COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE_RECURSE ${shlibdeps_dir})
+    if(NOT substvars MATCHES "(^|\n)shlibs:Depends=([^\n]+)")
+        message(FATAL_ERROR "dpkg-shlibdeps found no dependencies: ${substvars}")
+    endif()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_2}")
     file(REMOVE_RECURSE ${stage}/usr/${CPACK_BINARY_DIGITS_DOCDIR})
     set(doc ${stage}/usr/share/doc/${CPACK_PACKAGE_NAME})
     file(COPY ${source}/packaging/debian/copyright DESTINATION ${doc})

@@ -44,7 +44,7 @@ set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_stage.cmake)
 
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BINARY_DIGITS_MAINTAINER}")
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Depends comes from dpkg-shlibdeps, run by cpack_stage.cmake.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
 # rpmbuild finds the dependencies; the system's own folders are left to the

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a Release build, checks what it holds and
-# that the tool is hardened, and runs lintian on it: any error or warning
+# that the tool and the bash builtin are hardened, and runs lintian on it:
+# any error or warning
 # fails. (Debian 12's start files carry no control-flow note, so that one
 # check of hardening-check is left out.)
 # shellcheck source=SCRIPTDIR/../lib/common.sh
@@ -11,11 +12,18 @@ rm -f build-release/*.deb
 (cd build-release && cpack -G DEB)
 deb=$(echo build-release/binary-digits_*.deb)
 contents=$(LC_ALL=C dpkg-deb -c "$deb")
-for path in ./usr/bin/binary_digits ./usr/share/man/man1/binary_digits.1.gz \
+for path in ./usr/bin/binary_digits ./usr/lib/bash/binary_digits \
+    ./usr/share/man/man1/binary_digits.1.gz \
     ./usr/share/doc/binary-digits/copyright ./usr/share/doc/binary-digits/changelog.gz; do
     grep -q " $path\$" <<<"$contents" || { echo "package lacks $path"; exit 1; }
 done
 dpkg-deb -f "$deb" Package Version Section Depends
-hardening-check --nocfprotection build-release/binary_digits
+hardening-check --nocfprotection build-release/binary_digits build-release/bash/binary_digits
+# Only the C library, and no package scripts (a shared object under
+# /usr/lib once made cpack add ldconfig calls).
+[ "$(dpkg-deb -f "$deb" Depends)" = "libc6 (>= 2.34)" ] ||
+    { echo "the package depends on: $(dpkg-deb -f "$deb" Depends)"; exit 1; }
+scripts=$(LC_ALL=C dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -Ev '^\./(control|md5sums)?$' || true)
+[ -z "$scripts" ] || { echo "the package has scripts: $scripts"; exit 1; }
 lintian --fail-on error,warning --display-info --pedantic "$deb"
 echo "lintian: no error and no warning"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the RPM from a Release build and checks its files, that the license
-# is marked as one, and that it owns none of the system's folders.
+# Makes the RPM from a Release build and checks its files (the tool, the
+# bash builtin, the manual page), that the license is marked as one, and
+# that it owns none of the system's folders.
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 cmake --preset release >/dev/null
@@ -11,13 +12,17 @@ rpm=$(echo build-release/binary-digits-*.rpm)
 rpm -qlvp "$rpm"
 rpm -qp --queryformat 'License: %{LICENSE}\nSummary: %{SUMMARY}\n' "$rpm"
 files=$(LC_ALL=C rpm -qlp "$rpm")
-for path in /usr/bin/binary_digits /usr/share/man/man1/binary_digits.1.gz; do
+for path in /usr/bin/binary_digits /usr/lib/bash/binary_digits /usr/share/man/man1/binary_digits.1.gz; do
     grep -qx "$path" <<<"$files" || { echo "RPM lacks $path"; exit 1; }
 done
 licenses=$(LC_ALL=C rpm -qp --licensefiles "$rpm")
 [ "$licenses" = /usr/share/doc/binary_digits/LICENSE ] ||
     { echo "the RPM's license files are: $licenses"; exit 1; }
-owned=$(LC_ALL=C rpm -qlvp "$rpm" | awk '/^d/ { print $NF }' | grep -v '/binary[-_]digits$' || true)
+# /usr/lib/bash, the bash builtin's folder, is its own too: so that removing
+# the package removes it, where no other package has it (rpm lets two
+# packages own one folder).
+owned=$(LC_ALL=C rpm -qlvp "$rpm" | awk '/^d/ { print $NF }' |
+    grep -Ev '/binary[-_]digits$|^/usr/lib/bash$' || true)
 if [ -n "$owned" ]; then
     echo "the RPM owns system folders: $owned"
     exit 1
