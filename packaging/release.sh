@@ -8,7 +8,9 @@
 #                                        page, LICENSE, the notices of what
 #                                        else the tool holds, and README.txt
 #   binary_digits-V-win64.zip            the Windows ZIP, with its notices
-#   binary-digits_V_amd64.deb, binary-digits-V-1.x86_64.rpm
+#   binary-digits_V_amd64.deb, binary-digits-V-1.x86_64.rpm, with the bash
+#                                        builtin where bash's headers are
+#                                        found (Debian: bash-builtins)
 #   binary_digits-V.cdx.json             the bill of materials (CycloneDX 1.6)
 # Everything but the source archive is built from that archive, unpacked in
 # a temporary folder, so that each download is what the published sources
@@ -93,19 +95,22 @@ inventory() {
     quietly python3 "$src/packaging/inventory.py" "$kind" "$@" "$work/inventory/$preset"
 }
 
-# manifest DOWNLOAD TOOL INVENTORY [REQUIRES_JSON]: the download's entry for
-# the SBOM (packaging/sbom.py): the tool it holds, what the inventory found
-# in that tool, and what the tool needs of the system.
+# manifest DOWNLOAD TOOL INVENTORY [REQUIRES_JSON [BUILTIN BUILTIN_REQUIRES_JSON]]:
+# the download's entry for the SBOM (packaging/sbom.py): the tool it holds,
+# what the inventory found in that tool, and what the tool needs of the
+# system; and the bash builtin it holds, if any, with what that needs.
 manifest() {
     mkdir -p "$work/manifests"
     python3 -c '
 import json, sys
-download, tool, inventory, requires, path = sys.argv[1:]
+download, tool, inventory, requires, builtin, builtin_requires, path = sys.argv[1:]
 contains = json.load(open(inventory + "/contains.json")) if inventory else []
 entry = {"download": download, "tool": tool, "contains": contains,
          "requires": json.loads(requires) if requires else []}
+if builtin:
+    entry["builtin"] = {"path": builtin, "requires": json.loads(builtin_requires)}
 json.dump(entry, open(path, "w"), indent=2, sort_keys=True)
-' "$1" "$2" "$3" "${4:-}" "$work/manifests/$1.json"
+' "$1" "$2" "$3" "${4:-}" "${5:-}" "${6:-}" "$work/manifests/$1.json"
 }
 
 # tarball TRIPLET PRESET: binary_digits-V-TRIPLET.tar.gz, one folder of that
@@ -186,8 +191,22 @@ dpkg-deb --fsys-tarfile "$out/$deb" | tar -xO ./usr/bin/binary_digits >"$work/de
 cp "$out/$rpm" "$work/package.rpm"
 quietly rpm2archive "$work/package.rpm"
 tar -xzOf "$work/package.rpm.tgz" ./usr/bin/binary_digits >"$work/rpm-tool"
-manifest "$deb" "$work/deb-tool" "" "$requires"
-manifest "$rpm" "$work/rpm-tool" "" "$requires"
+# The bash builtin, where the build found bash's headers: it needs glibc
+# too, and the bash whose headers it was built with.
+builtin_args=()
+if dpkg-deb -c "$out/$deb" | grep -q ' \./usr/lib/bash/binary_digits$'; then
+    bash_version=$(sed -n 's/^#define DISTVERSION "\(.*\)"$/\1/p' \
+        "$(sed -n 's/^BINARY_DIGITS_BASH_INCLUDE_DIR:PATH=//p' "$work/release/CMakeCache.txt")/version.h")
+    builtin_requires="${requires%]}, {\"name\": \"bash\", \"version\": \"$bash_version\",
+  \"licenses\": [\"GPL-3.0-or-later\"], \"cpe\": \"cpe:2.3:a:gnu:bash:$bash_version:*:*:*:*:*:*:*\",
+  \"description\": \"the shell that loads the builtin (enable -f); it was built with the headers of bash $bash_version, and a loadable builtin works with the bash it was built for; the system provides it\"}]"
+    dpkg-deb --fsys-tarfile "$out/$deb" | tar -xO ./usr/lib/bash/binary_digits >"$work/deb-builtin"
+    tar -xzOf "$work/package.rpm.tgz" ./usr/lib/bash/binary_digits >"$work/rpm-builtin"
+    builtin_args=("$work/deb-builtin" "$builtin_requires")
+fi
+manifest "$deb" "$work/deb-tool" "" "$requires" "${builtin_args[@]}"
+[ ${#builtin_args[@]} -eq 0 ] || builtin_args[0]=$work/rpm-builtin
+manifest "$rpm" "$work/rpm-tool" "" "$requires" "${builtin_args[@]}"
 manifest "$name.tar.gz" "" ""
 
 # The bill of materials, CycloneDX 1.6 (packaging/sbom.py), with the tools

@@ -9,6 +9,8 @@ MANIFESTS is a folder with one JSON file per download of OUTDIR:
   contains   the components linked into the tool (packaging/inventory.py)
   requires   what the tool loads that the download does not hold, such as
              glibc: name, version (the lowest it takes), cpe, purl
+  builtin    the bash builtin the download holds, if any: path (a file to
+             hash) and requires, as above (glibc, and the bash that loads it)
 TOOLS is a JSON file: the tools that built the downloads, name and version.
 
 Writes OUTDIR/binary_digits-VERSION.cdx.json: each download with its
@@ -50,6 +52,13 @@ def component(ref, kind, entry):
     return result
 
 
+def external(externals, entry):
+    """Records what a program needs of the system; returns its bom-ref."""
+    ref = f"external/{entry['name']}"
+    externals[ref] = entry
+    return ref
+
+
 def main(outdir, version, epoch, manifests, tools_file):
     timestamp = datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc)
     with open(tools_file, encoding="utf-8") as file:
@@ -77,11 +86,20 @@ def main(outdir, version, epoch, manifests, tools_file):
                 if entry["name"] == "musl":
                     musl_refs.append(part_ref)
             for entry in manifest.get("requires", []):
-                external_ref = f"external/{entry['name']}"
-                externals[external_ref] = entry
-                depends.append(external_ref)
-            download["components"] = parts
+                depends.append(external(externals, entry))
             dependencies.append({"ref": tool_ref, "dependsOn": sorted(depends)})
+            builtin = manifest.get("builtin")
+            if builtin:
+                builtin_ref = f"{ref}#bash-builtin"
+                part = component(builtin_ref, "library", {
+                    "name": "binary_digits", "version": version, "licenses": ["MIT"],
+                    "purl": f"pkg:generic/binary_digits@{version}",
+                    "description": "the bash loadable builtin, /usr/lib/bash/binary_digits"})
+                part["hashes"] = hashes(builtin["path"])
+                parts.append(part)
+                dependencies.append({"ref": builtin_ref, "dependsOn": sorted(
+                    external(externals, entry) for entry in builtin["requires"])})
+            download["components"] = parts
         downloads.append(download)
 
     components = downloads
