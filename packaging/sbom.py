@@ -52,7 +52,7 @@ def component(ref, kind, entry):
     return result
 
 
-def external(externals, entry):
+def required(externals, entry):
     """Records what a program needs of the system; returns its bom-ref."""
     ref = f"external/{entry['name']}"
     externals[ref] = entry
@@ -86,7 +86,7 @@ def main(outdir, version, epoch, manifests, tools_file):
                 if entry["name"] == "musl":
                     musl_refs.append(part_ref)
             for entry in manifest.get("requires", []):
-                depends.append(external(externals, entry))
+                depends.append(required(externals, entry))
             dependencies.append({"ref": tool_ref, "dependsOn": sorted(depends)})
             builtin = manifest.get("builtin")
             if builtin:
@@ -98,7 +98,7 @@ def main(outdir, version, epoch, manifests, tools_file):
                 part["hashes"] = hashes(builtin["path"])
                 parts.append(part)
                 dependencies.append({"ref": builtin_ref, "dependsOn": sorted(
-                    external(externals, entry) for entry in builtin["requires"])})
+                    required(externals, entry) for entry in builtin["requires"])})
             download["components"] = parts
         downloads.append(download)
 
