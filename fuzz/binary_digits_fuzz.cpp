@@ -1,6 +1,7 @@
 // Differential fuzzer: the fuzzer's bytes, up to the first NUL, are the first
-// argument. The tool's front end runs in-process on fresh tables, and its
-// output bytes and status must equal those of the independent model; a
+// argument. The tool's front end runs in-process on fresh tables, then once
+// more on the tables it left, writing digits as characters; each time its
+// output bytes and status must equal those of the independent model, and a
 // difference aborts with the argument shown.
 #include <cstddef>
 #include <cstdint>
@@ -36,14 +37,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     reset_digit_tables();
     const int status = run_command_line(2, argv);
     const std::string out = capture.take();
+    // Again, on the tables the first run left, with the digits written as
+    // characters, as the bash builtin's -v writes them.
+    const int again_status = write_answer({stdout, true}, 2, argv);
+    std::fflush(stdout);
+    const std::string again = capture.take();
 
     const model_outcome expected = model_run(argument.c_str());
-    if (out != expected.out || status != expected.status) {
+    if (out != expected.out || status != expected.status || again != expected.out ||
+        again_status != expected.status) {
         std::fprintf(stderr,
-                     "argument \"%s\": the tool wrote \"%s\" with status %d, the model \"%s\" "
-                     "with status %d\n",
-                     printable(argument).c_str(), out.c_str(), status, expected.out.c_str(),
-                     expected.status);
+                     "argument \"%s\": the tool wrote \"%s\" with status %d, then \"%s\" with "
+                     "status %d as characters; the model \"%s\" with status %d\n",
+                     printable(argument).c_str(), out.c_str(), status, again.c_str(), again_status,
+                     expected.out.c_str(), expected.status);
         std::abort();
     }
     return 0;
