@@ -194,7 +194,8 @@ tar -xzOf "$work/package.rpm.tgz" ./usr/bin/binary_digits >"$work/rpm-tool"
 # The bash builtin, where the build found bash's headers: it needs glibc
 # too, and the bash whose headers it was built with.
 builtin_args=()
-if dpkg-deb -c "$out/$deb" | grep -q ' \./usr/lib/bash/binary_digits$'; then
+deb_listing=$(LC_ALL=C dpkg-deb -c "$out/$deb")
+if grep -q ' \./usr/lib/bash/binary_digits$' <<<"$deb_listing"; then
     bash_version=$(sed -n 's/^#define DISTVERSION "\(.*\)"$/\1/p' \
         "$(sed -n 's/^BINARY_DIGITS_BASH_INCLUDE_DIR:PATH=//p' "$work/release/CMakeCache.txt")/version.h")
     builtin_requires="${requires%]}, {\"name\": \"bash\", \"version\": \"$bash_version\",

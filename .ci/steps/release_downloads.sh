@@ -121,10 +121,23 @@ for notice in $(notices "$(basename "$zip")"); do
     grep -q "/$notice\$" <<<"$zip_listing" || { echo "the ZIP lacks $notice"; exit 1; }
 done
 
-# What the SBOM says one Linux download holds.
-python3 - "$sbom" <<'PYTHON'
-import json, sys
+# What the SBOM says one Linux download holds; and that it names the bash
+# builtin of the .deb and the .rpm, by the hash of the file they hold.
+rpm2archive - <"$rpm" | tar -xzO ./usr/lib/bash/binary_digits >"$work/rpm-builtin"
+python3 - "$sbom" "$(basename "$deb")" "$work/deb/usr/lib/bash/binary_digits" \
+    "$(basename "$rpm")" "$work/rpm-builtin" <<'PYTHON'
+import hashlib, json, sys
 bom = json.load(open(sys.argv[1]))
+for package, builtin in zip(sys.argv[2::2], sys.argv[3::2]):
+    download = next(c for c in bom["components"] if c["name"] == package)
+    part = next((p for p in download["components"] if p["bom-ref"].endswith("#bash-builtin")), None)
+    if part is None:
+        sys.exit(f"the SBOM does not list the bash builtin of {package}")
+    digest = hashlib.sha256(open(builtin, "rb").read()).hexdigest()
+    if {"alg": "SHA-256", "content": digest} not in part["hashes"]:
+        sys.exit(f"the SBOM's bash builtin of {package} is not the one it holds")
+    needs = [d["dependsOn"] for d in bom["dependencies"] if d["ref"] == part["bom-ref"]]
+    print(f"{package}: the bash builtin, needing {', '.join(needs[0])}")
 for download in bom["components"]:
     if download["name"].endswith("-x86_64-linux-musl.tar.gz"):
         print(download["name"] + ":")
