@@ -3,16 +3,19 @@
 # libc.musl-<arch>.so.1), and the C library's dynamic loader (ld-linux.so.3,
 # ld.so.1, ...) only where the tool takes the stack protector's guard value
 # from it (__stack_chk_guard, as glibc has it on ARM, MIPS and RISC-V); so
-# no libm, no libstdc++ and no libgcc_s; or nothing at all when STATIC is
-# true;
+# no libm, no libstdc++ and no libgcc_s; or nothing at all for a static
+# program, one without an interpreter;
 # for Windows (WINDOWS true), only DLLs that ship with Windows, which OBJDUMP
 # or dumpbin lists; for WebAssembly (WASI_NODE, the Node.js that runs it),
-# only WASI's own functions (wasi_snapshot_preview1). Takes TOOL, STATIC,
-# WINDOWS, OBJDUMP and WASI_NODE. Without readelf (or for Windows without
-# either lister) the test is reported as skipped. The listers run in the C
-# locale, and what they print is matched on tokens no language changes,
-# such as "(NEEDED)". For a shared object, EXPORTS (a list) is every symbol
-# it may define for others.
+# only WASI's own functions (wasi_snapshot_preview1). For a shared object,
+# EXPORTS (a list) is every symbol it may define for others.
+# Takes TOOL, WINDOWS, OBJDUMP and WASI_NODE; STATIC where the build asked
+# for a static tool, which the file must then be; REFUSED for a program
+# that the check must refuse, which is skipped where it is static; and
+# EXPORTS. Without readelf (or for Windows without either lister) the test
+# is reported as skipped. The listers run in the C locale, and what they
+# print is matched on tokens no language changes, such as "(NEEDED)" and
+# "INTERP".
 set(ENV{LC_ALL} C)
 if(TOOL MATCHES "\\.wasm$")
     if(NOT WASI_NODE)
@@ -69,6 +72,27 @@ if(NOT READELF)
     message("readelf not found: skipping the library check")
     return()
 endif()
+# Whether the file is static comes from the file, whatever the build's
+# options say (a toolchain may link statically by itself): a program
+# without an interpreter, the dynamic loader, is static (static-pie too). A
+# shared object (EXPORTS given) has none either, and loads its libraries.
+execute_process(COMMAND "${READELF}" --program-headers --wide "${TOOL}"
+    OUTPUT_VARIABLE segments RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "readelf failed on ${TOOL}")
+endif()
+set(static OFF)
+if(NOT DEFINED EXPORTS AND NOT segments MATCHES "\n +INTERP ")
+    set(static ON)
+endif()
+if(STATIC AND NOT static)
+    message(FATAL_ERROR "${TOOL} was to be linked statically, but it has an interpreter:\n${segments}")
+endif()
+if(static AND REFUSED)
+    message("skipping: ${TOOL} is linked statically, so what it needs of the C++ library "
+        "is in the file, not among the libraries it loads")
+    return()
+endif()
 execute_process(COMMAND "${READELF}" --dynamic "${TOOL}"
     OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -76,9 +100,9 @@ if(NOT result EQUAL 0)
 endif()
 string(REGEX MATCHALL "\\(NEEDED\\)[^\n[]*\\[[^]\n]+\\]" needed "${dynamic}")
 list(TRANSFORM needed REPLACE "^\\(NEEDED\\)[^[]*" "")
-if(STATIC AND needed)
+if(static AND needed)
     message(FATAL_ERROR "the static tool needs shared libraries: ${needed}")
-elseif(NOT STATIC AND NOT needed)
+elseif(NOT static AND NOT needed)
     # A dynamic tool needs at least the C library: reading none means that
     # readelf's output was not understood.
     message(FATAL_ERROR "no needed library found in the dynamic section of ${TOOL}:\n${dynamic}")
@@ -106,7 +130,11 @@ foreach(entry IN LISTS needed)
     endif()
     message(FATAL_ERROR "the tool needs more than the C library: ${needed}")
 endforeach()
-message("needed: ${needed}")
+if(static)
+    message("static: no shared library needed")
+else()
+    message("needed: ${needed}")
+endif()
 
 # A shared object (EXPORTS set): the symbols it defines for others are
 # exactly EXPORTS.
