@@ -332,6 +332,9 @@ TEST(closed_pipe, ends_the_tool_by_sigpipe_or_on_windows_with_status_2)
         EXPECT_EQ(result.signal, 0);
     } else {
         EXPECT_EQ(result.signal, SIGPIPE) << "exit status " << result.status;
+        // Ended by the signal, it has no exit status: a harness that read
+        // one (WEXITSTATUS alone gives 0) would pass a crash for success.
+        EXPECT_EQ(result.status, -1);
     }
 #endif
 }
