@@ -5,6 +5,9 @@
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 test_preset gcc11
-flags=build-gcc11/app/CMakeFiles/binary_digits.dir/flags.make
-grep -q -e '-D_FORTIFY_SOURCE=2' "$flags" || { echo "g++ 11 was not given _FORTIFY_SOURCE=2"; exit 1; }
+# The tool's main.cpp was given level 2: its command in the compile
+# commands, which every generator writes (flags.make is the Makefile
+# generator's alone), one line each.
+grep -F 'binary_digits.dir/main.cpp.o' build-gcc11/compile_commands.json |
+    grep -q -e '-D_FORTIFY_SOURCE=2' || { echo "g++ 11 was not given _FORTIFY_SOURCE=2"; exit 1; }
 echo "g++ 11: _FORTIFY_SOURCE=2, warnings as errors, the suite passes"
