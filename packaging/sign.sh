@@ -8,7 +8,7 @@
 # SHA256SUMS of another release, with its own good signature, cannot pass
 # for this one's. Signing is a step of its own, so that the downloads stay
 # reproducible and no key is needed to make them. Users verify with
-#   minisign -Vm SHA256SUMS -p binary_digits.pub
+#   minisign -Vm SHA256SUMS -p minisign.pub
 # and read the trusted comment it prints.
 set -euo pipefail
 if [ $# -ne 2 ]; then
