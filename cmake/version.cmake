@@ -8,6 +8,9 @@
 #   BINARY_DIGITS_PAGE_DATE         the manual page's date: the release's,
 #                                   none for a snapshot (its version names
 #                                   its commit's time)
+#   BINARY_DIGITS_PAGE_SOURCE       the manual page's footer source:
+#                                   "binary_digits VERSION", or VERSION
+#                                   alone where that would not fit
 #   BINARY_DIGITS_SOURCE_DATE_EPOCH every time stamp, or empty if unknown
 #   BINARY_DIGITS_GIT_CHECKOUT      ON where the sources are a git checkout
 # and writes them to version.txt in the build folder (NAME=value lines),
@@ -93,6 +96,17 @@ if(BINARY_DIGITS_PACKAGE_VERSION STREQUAL PROJECT_VERSION)
     set(BINARY_DIGITS_PAGE_DATE ${BINARY_DIGITS_RELEASE_DATE})
 else()
     set(BINARY_DIGITS_PAGE_DATE "")
+endif()
+# groff 1.23 and later cut the footer's source short, with an ellipsis,
+# where its width and half the date's reach half the line: at 80 columns a
+# snapshot's "binary_digits 1.0.0+git.<time>.<hash>" would be. Its version
+# alone fits.
+set(BINARY_DIGITS_PAGE_SOURCE "binary_digits ${BINARY_DIGITS_PACKAGE_VERSION}")
+string(LENGTH "${BINARY_DIGITS_PAGE_SOURCE}" source_width)
+string(LENGTH "${BINARY_DIGITS_PAGE_DATE}" date_width)
+math(EXPR footer_half "${source_width} + ${date_width} / 2")
+if(footer_half GREATER_EQUAL 40)
+    set(BINARY_DIGITS_PAGE_SOURCE "${BINARY_DIGITS_PACKAGE_VERSION}")
 endif()
 
 # Every time stamp (packages, archive members): the environment's

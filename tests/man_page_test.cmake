@@ -1,9 +1,10 @@
 # Renders the manual page with every groff warning on; any warning fails.
 # Then renders it at 80 columns, as man does on a terminal of that width,
-# and checks that the footer holds each of its parts whole: "binary_digits
-# VERSION", DATE (none for a snapshot) and "BINARY_DIGITS(1)", apart.
-# Takes PAGE, VERSION and DATE. Without groff the test is reported as
-# skipped.
+# and checks that the footer holds each of its parts whole: SOURCE
+# ("binary_digits VERSION", or VERSION alone), DATE (none for a snapshot)
+# and "BINARY_DIGITS(1)", apart; groff 1.23 would cut a source that did
+# not fit. Takes PAGE, VERSION, SOURCE and DATE. Without groff the test is
+# reported as skipped.
 find_program(GROFF groff)
 if(NOT GROFF)
     message("groff not found: skipping the manual page check")
@@ -23,8 +24,11 @@ if(NOT result EQUAL 0)
 endif()
 string(STRIP "${text}" text)
 string(REGEX REPLACE ".*\n" "" footer "${text}")
-string(REGEX REPLACE "([][+.*?^$()|\\\\])" "\\\\\\1" version_regex "${VERSION}")
-set(expected "^binary_digits ${version_regex} +")
+if(NOT SOURCE STREQUAL "binary_digits ${VERSION}" AND NOT SOURCE STREQUAL VERSION)
+    message(FATAL_ERROR "the footer's source '${SOURCE}' does not name version ${VERSION}")
+endif()
+string(REGEX REPLACE "([][+.*?^$()|\\\\])" "\\\\\\1" source_regex "${SOURCE}")
+set(expected "^${source_regex} +")
 if(DATE)
     string(APPEND expected "${DATE} +")
 endif()
@@ -32,6 +36,6 @@ string(APPEND expected "BINARY_DIGITS\\(1\\)$")
 string(LENGTH "${footer}" width)
 if(NOT footer MATCHES "${expected}" OR width GREATER 80)
     message(FATAL_ERROR "the footer at 80 columns is\n'${footer}'\n(${width} columns), "
-        "not 'binary_digits ${VERSION}', '${DATE}' and 'BINARY_DIGITS(1)' apart")
+        "not '${SOURCE}', '${DATE}' and 'BINARY_DIGITS(1)' apart")
 endif()
 message("footer: ${footer}")
