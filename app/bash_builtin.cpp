@@ -59,7 +59,8 @@ int write_to_stdout(int argc, const char *const argv[])
 // The answer assigned to the variable name, which the caller has checked.
 int assign(char *name, int bind_flags, int argc, const char *const argv[])
 {
-    std::rewind(answer_stream);
+    // Back to the start of the buffer, which a memory stream always finds.
+    std::fseek(answer_stream, 0, SEEK_SET);
     const int status = binary_digits::write_answer({answer_stream, true}, argc, argv);
     std::fflush(answer_stream);
     answer_text[std::ftell(answer_stream)] = '\0';

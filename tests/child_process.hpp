@@ -35,10 +35,20 @@ enum class sink { pipe, full_device, closed, pipe_without_reader };
 // Shown by GoogleTest for a parameter.
 inline void PrintTo(sink out, std::ostream *os)
 {
-    *os << (out == sink::full_device ? "full device"
-            : out == sink::closed    ? "closed"
-            : out == sink::pipe      ? "pipe"
-                                     : "pipe without a reader");
+    switch (out) {
+    case sink::pipe:
+        *os << "pipe";
+        break;
+    case sink::full_device:
+        *os << "full device";
+        break;
+    case sink::closed:
+        *os << "closed";
+        break;
+    case sink::pipe_without_reader:
+        *os << "pipe without a reader";
+        break;
+    }
 }
 
 // What the child wrote, and how it ended: its exit status (on Windows as
@@ -236,6 +246,8 @@ inline outcome run_program(const tool_under_test &t, const std::vector<std::stri
                            const char *program_name, sink out)
 {
     std::vector<char *> argv;
+    // The launcher's words, "-0" and the name, the path, the arguments, a null.
+    argv.reserve(t.launcher.size() + 3 + args.size() + 1);
     for (const std::string &word : t.launcher)
         argv.push_back(const_cast<char *>(word.c_str()));
     if (t.launcher.empty()) {

@@ -317,6 +317,16 @@ TEST(unbuffered_output, that_cannot_be_written_still_gives_status_2)
     EXPECT_EQ(result.status, 2);
 }
 
+#ifndef _WIN32
+// Ended by SIGPIPE, and so without an exit status: a harness that read one
+// (WEXITSTATUS alone gives 0) would pass a crash for success.
+void expect_ended_by_sigpipe(const outcome &result)
+{
+    EXPECT_EQ(result.signal, SIGPIPE) << "exit status " << result.status;
+    EXPECT_EQ(result.status, -1);
+}
+#endif
+
 // A reader that has gone ends the tool by SIGPIPE, as it ends any filter
 // (an exit with status 141, which a shell shows the same, is not that);
 // Windows has no such signal, and the failed write gives status 2.
@@ -324,19 +334,14 @@ TEST(closed_pipe, ends_the_tool_by_sigpipe_or_on_windows_with_status_2)
 {
     const outcome result = run_tool({"10"}, "binary_digits", sink::pipe_without_reader);
     EXPECT_EQ(result.err, "");
-#ifdef _WIN32
-    EXPECT_EQ(result.status, 2);
-#else
-    if (tool().windows) {
-        EXPECT_EQ(result.status, 2);
-        EXPECT_EQ(result.signal, 0);
-    } else {
-        EXPECT_EQ(result.signal, SIGPIPE) << "exit status " << result.status;
-        // Ended by the signal, it has no exit status: a harness that read
-        // one (WEXITSTATUS alone gives 0) would pass a crash for success.
-        EXPECT_EQ(result.status, -1);
+#ifndef _WIN32
+    if (!tool().windows) {
+        expect_ended_by_sigpipe(result);
+        return;
     }
 #endif
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.signal, 0);
 }
 
 } // namespace

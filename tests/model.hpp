@@ -16,7 +16,8 @@
 // (ties to even) gives the next power of two.
 inline int model_digit_count(unsigned long long m)
 {
-    const int length = static_cast<int>(std::bit_width(m));
+    // libstdc++ before 13 returns the argument's type, later ones int.
+    const int length = static_cast<int>(std::bit_width(m)); // NOLINT(readability-redundant-casting)
     if (length <= 53)
         return length;
     const int dropped = length - 53;
@@ -57,7 +58,7 @@ inline long long model_parse(const char *text)
     unsigned long long magnitude = 0;
     for (; *text >= '0' && *text <= '9'; ++text) {
         const auto digit = static_cast<unsigned long long>(*text - '0');
-        magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
+        magnitude = magnitude > (limit - digit) / 10 ? limit : (magnitude * 10) + digit;
     }
     return negative ? static_cast<long long>(0 - magnitude) : static_cast<long long>(magnitude);
 }
