@@ -1,6 +1,6 @@
 # What keeps the build folder and the time of the build out of the programs.
-# Reads PROJECT_SOURCE_DIR, PROJECT_BINARY_DIR, MINGW, MSVC and
-# BINARY_DIGITS_COVERAGE.
+# Reads PROJECT_SOURCE_DIR, PROJECT_BINARY_DIR, MINGW, MSVC,
+# BINARY_DIGITS_COVERAGE and BINARY_DIGITS_MAP_PATHS.
 # Sets compile and link options on binary_digits_settings, and caches the
 # results of its checks as BINARY_DIGITS_*_HAS_*.
 include(CheckCXXCompilerFlag)
@@ -12,8 +12,9 @@ cmake_push_check_state()
 # the folders the compiler ran in relative to the build folder, so that
 # sources and a build folder elsewhere, inside the sources or outside, give
 # the same bytes. Where both maps match (a build folder inside the sources),
-# the last given wins, in g++ and clang++ alike. gcov needs the full paths.
-if(NOT MSVC AND NOT BINARY_DIGITS_COVERAGE)
+# the last given wins, in g++ and clang++ alike. gcov needs the full paths,
+# and so does a debugger started from another folder (the dev preset).
+if(NOT MSVC AND NOT BINARY_DIGITS_COVERAGE AND BINARY_DIGITS_MAP_PATHS)
     check_cxx_compiler_flag(-ffile-prefix-map=/a=b BINARY_DIGITS_CXX_HAS_FILE_PREFIX_MAP)
     if(BINARY_DIGITS_CXX_HAS_FILE_PREFIX_MAP)
         target_compile_options(binary_digits_settings INTERFACE
