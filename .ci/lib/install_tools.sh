@@ -24,6 +24,8 @@ need_command groff groff-base
 need_command file file
 need_command dpkg-shlibdeps dpkg-dev
 need_command git git
+# The debugger a first change is checked with (first_change step).
+need_command gdb gdb
 # Fresh Debian systems to build in (fresh_machines step).
 need_command mmdebstrap mmdebstrap
 need_package libgtest-dev
