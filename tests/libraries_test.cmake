@@ -72,31 +72,27 @@ if(NOT READELF)
     message("readelf not found: skipping the library check")
     return()
 endif()
-# Whether the file is static comes from the file, whatever the build's
-# options say (a toolchain may link statically by itself): a program
-# without an interpreter, the dynamic loader, is static (static-pie too). A
-# shared object (EXPORTS given) has none either, and loads its libraries.
-execute_process(COMMAND "${READELF}" --program-headers --wide "${TOOL}"
-    OUTPUT_VARIABLE segments RESULT_VARIABLE result)
+# The program headers and the dynamic section. Whether the file is static
+# comes from the file, whatever the build's options say (a toolchain may
+# link statically by itself): a program without an interpreter, the dynamic
+# loader, is static (static-pie too). A shared object (EXPORTS given) has
+# none either, and loads its libraries.
+execute_process(COMMAND "${READELF}" --program-headers --dynamic --wide "${TOOL}"
+    OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "readelf failed on ${TOOL}")
 endif()
 set(static OFF)
-if(NOT DEFINED EXPORTS AND NOT segments MATCHES "\n +INTERP ")
+if(NOT DEFINED EXPORTS AND NOT dynamic MATCHES "\n +INTERP ")
     set(static ON)
 endif()
 if(STATIC AND NOT static)
-    message(FATAL_ERROR "${TOOL} was to be linked statically, but it has an interpreter:\n${segments}")
+    message(FATAL_ERROR "${TOOL} was to be linked statically, but it has an interpreter:\n${dynamic}")
 endif()
 if(static AND REFUSED)
     message("skipping: ${TOOL} is linked statically, so what it needs of the C++ library "
         "is in the file, not among the libraries it loads")
     return()
-endif()
-execute_process(COMMAND "${READELF}" --dynamic "${TOOL}"
-    OUTPUT_VARIABLE dynamic RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-    message(FATAL_ERROR "readelf failed on ${TOOL}")
 endif()
 string(REGEX MATCHALL "\\(NEEDED\\)[^\n[]*\\[[^]\n]+\\]" needed "${dynamic}")
 list(TRANSFORM needed REPLACE "^\\(NEEDED\\)[^[]*" "")
