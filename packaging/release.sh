@@ -9,8 +9,7 @@
 #                                        else the tool holds, and README.txt
 #   binary_digits-V-win64.zip            the Windows ZIP, with its notices
 #   binary-digits_V_amd64.deb, binary-digits-V-1.x86_64.rpm, with the bash
-#                                        builtin where bash's headers are
-#                                        found (Debian: bash-builtins)
+#                                        builtin
 #   binary_digits-V.cdx.json             the bill of materials (CycloneDX 1.6)
 # Everything but the source archive is built from that archive, unpacked in
 # a temporary folder, so that each download is what the published sources
@@ -20,7 +19,7 @@
 # the same bytes. packaging/sign.sh signs SHA256SUMS afterwards.
 # Needs git, CMake, g++, dpkg-dev, rpm, g++-mingw-w64-x86-64-posix,
 # strip-nondeterminism, readelf, llvm-nm, python3, Debian's mingw-w64
-# copyright file, and zig: BINARY_DIGITS_ZIG, else the pinned version,
+# copyright file, bash's headers for loadables (bash-builtins), and zig: BINARY_DIGITS_ZIG, else the pinned version,
 # which packaging/install_zig.sh installs when it is missing.
 set -euo pipefail
 if [ $# -ne 1 ]; then
@@ -39,6 +38,7 @@ for command in git cmake g++ dpkg-shlibdeps rpmbuild rpm2archive x86_64-w64-ming
     x86_64-w64-mingw32-objdump strip-nondeterminism readelf llvm-nm python3; do
     command -v "$command" >/dev/null 2>&1 || missing+=("$command")
 done
+[ -f /usr/include/bash/builtins.h ] || missing+=("/usr/include/bash/builtins.h (bash-builtins)")
 if [ ${#missing[@]} -gt 0 ]; then
     echo "release: not found: ${missing[*]}; .ci/lib/install_tools.sh installs them (Debian, as root)" >&2
     exit 2
@@ -191,23 +191,20 @@ dpkg-deb --fsys-tarfile "$out/$deb" | tar -xO ./usr/bin/binary_digits >"$work/de
 cp "$out/$rpm" "$work/package.rpm"
 quietly rpm2archive "$work/package.rpm"
 tar -xzOf "$work/package.rpm.tgz" ./usr/bin/binary_digits >"$work/rpm-tool"
-# The bash builtin, where the build found bash's headers: it needs glibc
-# too, and the bash whose headers it was built with.
-builtin_args=()
+# The bash builtin, which the README says both packages hold: it needs
+# glibc too, and the bash whose headers it was built with.
 deb_listing=$(LC_ALL=C dpkg-deb -c "$out/$deb")
-if grep -q ' \./usr/lib/bash/binary_digits$' <<<"$deb_listing"; then
-    bash_version=$(sed -n 's/^#define DISTVERSION "\(.*\)"$/\1/p' \
-        "$(sed -n 's/^BINARY_DIGITS_BASH_INCLUDE_DIR:PATH=//p' "$work/release/CMakeCache.txt")/version.h")
-    builtin_requires="${requires%]}, {\"name\": \"bash\", \"version\": \"$bash_version\",
+grep -q ' \./usr/lib/bash/binary_digits$' <<<"$deb_listing" ||
+    { echo "release: the .deb holds no bash builtin: the build did not find bash's headers" >&2; exit 1; }
+bash_version=$(sed -n 's/^#define DISTVERSION "\(.*\)"$/\1/p' \
+    "$(sed -n 's/^BINARY_DIGITS_BASH_INCLUDE_DIR:PATH=//p' "$work/release/CMakeCache.txt")/version.h")
+builtin_requires="${requires%]}, {\"name\": \"bash\", \"version\": \"$bash_version\",
   \"licenses\": [\"GPL-3.0-or-later\"], \"cpe\": \"cpe:2.3:a:gnu:bash:$bash_version:*:*:*:*:*:*:*\",
   \"description\": \"the shell that loads the builtin (enable -f); it was built with the headers of bash $bash_version, and a loadable builtin works with the bash it was built for; the system provides it\"}]"
-    dpkg-deb --fsys-tarfile "$out/$deb" | tar -xO ./usr/lib/bash/binary_digits >"$work/deb-builtin"
-    tar -xzOf "$work/package.rpm.tgz" ./usr/lib/bash/binary_digits >"$work/rpm-builtin"
-    builtin_args=("$work/deb-builtin" "$builtin_requires")
-fi
-manifest "$deb" "$work/deb-tool" "" "$requires" "${builtin_args[@]}"
-[ ${#builtin_args[@]} -eq 0 ] || builtin_args[0]=$work/rpm-builtin
-manifest "$rpm" "$work/rpm-tool" "" "$requires" "${builtin_args[@]}"
+dpkg-deb --fsys-tarfile "$out/$deb" | tar -xO ./usr/lib/bash/binary_digits >"$work/deb-builtin"
+tar -xzOf "$work/package.rpm.tgz" ./usr/lib/bash/binary_digits >"$work/rpm-builtin"
+manifest "$deb" "$work/deb-tool" "" "$requires" "$work/deb-builtin" "$builtin_requires"
+manifest "$rpm" "$work/rpm-tool" "" "$requires" "$work/rpm-builtin" "$builtin_requires"
 manifest "$name.tar.gz" "" ""
 
 # The bill of materials, CycloneDX 1.6 (packaging/sbom.py), with the tools
