@@ -40,19 +40,14 @@ int shell_status(int status)
     return status & 0xff;
 }
 
-// The answer on the shell's standard output. A failed write (a full device,
-// a closed descriptor) gives exit_write_failed; the C library drops what it
-// could not write, and the error is cleared, so that the shell's next command
-// writes as usual.
+// The answer on the shell's standard output, as the tool writes it (a failed
+// write gives exit_write_failed). The C library drops what it could not
+// write, and the error is cleared, so that the shell's next command writes as
+// usual.
 int write_to_stdout(int argc, const char *const argv[])
 {
-    const int status = binary_digits::write_answer({stdout, false}, argc, argv);
-    // A write that fails, here or in the flush, sets the error indicator.
-    std::fflush(stdout);
-    if (std::ferror(stdout) != 0) {
-        std::clearerr(stdout);
-        return binary_digits::exit_write_failed;
-    }
+    const int status = binary_digits::run_command_line(argc, argv);
+    std::clearerr(stdout);
     return shell_status(status);
 }
 

@@ -19,8 +19,9 @@ enum exit_status : int {
 // stream and checks it. Each call gives what a fresh process would.
 int write_answer(const digit_output &out, int argc, const char *const argv[]);
 
-// The tool: the answer on standard output, flushed, and the exit status,
-// exit_write_failed where standard output could not be written.
+// The tool (and the bash builtin without -v): the answer on standard output,
+// flushed, and the exit status, exit_write_failed where standard output
+// could not be written.
 int run_command_line(int argc, const char *const argv[]);
 
 } // namespace binary_digits

@@ -1,10 +1,10 @@
 # Run by cpack on the tree that a package is made from, just before packing.
 # For the Debian package and the RPM: compresses the manual page, and strips
-# the compilers' version strings that the stripped tool (and bash builtin)
-# still holds. For the
-# Debian package: its copyright file (which carries the license there) and
-# its changelog. For a release's ZIP: the notices. For every package: modes
-# that do not follow the umask.
+# the compilers' version strings that the stripped tool and bash builtin
+# still hold. For the Debian package: its Depends (dpkg-shlibdeps), its
+# copyright file (which carries the license there) and its changelog. For a
+# release's ZIP: the notices. For every package: modes that do not follow
+# the umask.
 set(stage ${CPACK_TEMPORARY_DIRECTORY})
 set(source ${CPACK_BINARY_DIGITS_SOURCE_DIR})
 
