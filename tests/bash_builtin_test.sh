@@ -134,7 +134,8 @@ shopt -u assoc_expand_once
     fail "-v 'table[a key]' did not set it: $(after_v binary_digits 'table[a key]' -10)"
 message=$(binary_digits -v 2>&1)
 status=$?
-{ [ "$status" = 2 ] && [[ $message == *"usage: binary_digits [-v var] [integer]"* ]]; } ||
+# bash's "usage:" is in the user's language; the usage line is the builtin's.
+{ [ "$status" = 2 ] && [[ $message == *"binary_digits [-v var] [integer]"* ]]; } ||
     fail "-v without a name: status $status, message '$message'"
 
 # A failed write gives 2 and says nothing, as the tool does; what could not
@@ -178,10 +179,12 @@ status=$?
 { [ "$status" = 255 ] && [ "$again" = "1$(printf '0%.0s' {1..63})" ]; } ||
     fail "after loading again: status $status, '$again'"
 
-# Without the buffer that -v writes into, the builtin is not loaded.
+# Without the buffer that -v writes into, the builtin is not loaded. The
+# loader splits LD_PRELOAD at blanks, so the library goes by its name and
+# its folder is searched, where a blank may stand.
 # shellcheck disable=SC2016 # $1 is the inner shell's, the builtin's path
-message=$(LD_PRELOAD=$failing_fmemopen "$BASH" -c 'enable -f "$1" binary_digits' _ \
-    "$builtin_file" 2>&1)
+message=$(LD_LIBRARY_PATH=$(dirname "$failing_fmemopen") LD_PRELOAD=$(basename "$failing_fmemopen") \
+    "$BASH" -c 'enable -f "$1" binary_digits' _ "$builtin_file" 2>&1)
 status=$?
 { [ "$status" != 0 ] && [[ $message == *"cannot make the buffer for -v: "* ]]; } ||
     fail "loaded without its buffer: status $status, message '$message'"
