@@ -32,6 +32,11 @@ import subprocess
 import sys
 import textwrap
 
+# The notice file each component calls for, by the component's name: named
+# here alone (.ci/lib/downloads_sbom.py reads it to check the downloads).
+NOTICES = {"musl": "LICENSE.musl", "compiler_rt": "LICENSE.compiler_rt",
+           "mingw-w64-crt": "NOTICES-mingw-w64.txt"}
+
 # Our own code: the project's libraries (whole, or a member of one) and main.
 OURS = re.compile(r"(^|/)libbinary_digits_[a-z_]+\.a($|\()|(^|/)main\.cpp\.(o|obj)$|(^|/)CMakeFiles/")
 
@@ -84,26 +89,26 @@ def linux(program, zig, outdir):
     with open(os.path.join(lib, "libc", "musl", "src", "internal", "version.h"), encoding="utf-8") as header:
         musl_version = re.search(r'#define VERSION "([^"]+)"', header.read()).group(1)
     with open(os.path.join(lib, "libc", "musl", "COPYRIGHT"), encoding="utf-8") as text:
-        write_notice(outdir, "LICENSE.musl", text.read())
+        write_notice(outdir, NOTICES["musl"], text.read())
     components = [{
         "name": "musl", "version": musl_version, "licenses": ["MIT"],
         "purl": f"pkg:generic/musl@{musl_version}?download_url=https://musl.libc.org/releases/musl-{musl_version}.tar.gz",
         "cpe": f"cpe:2.3:a:musl-libc:musl:{musl_version}:*:*:*:*:*:*:*",
         "description": f"the C library, linked in statically ({len(musl)} of its source files), as zig {zig_version} bundles it",
-        "notice": "LICENSE.musl",
-        "summary": f"musl {musl_version}, the C library: MIT License (LICENSE.musl)",
+        "notice": NOTICES["musl"],
+        "summary": f"musl {musl_version}, the C library: MIT License ({NOTICES['musl']})",
     }]
     if compiler_rt:
         with open(os.path.join(os.path.dirname(zig), "LICENSE"), encoding="utf-8") as text:
-            write_notice(outdir, "LICENSE.compiler_rt", text.read())
+            write_notice(outdir, NOTICES["compiler_rt"], text.read())
         components.append({
             "name": "compiler_rt", "version": zig_version, "licenses": ["MIT"],
             "purl": f"pkg:generic/zig@{zig_version}#lib/compiler_rt",
             "description": "zig's compiler run-time library: the parts of it that the compiler calls in "
                            "the tool's place, such as 64-bit division on 32-bit processors",
-            "notice": "LICENSE.compiler_rt",
+            "notice": NOTICES["compiler_rt"],
             "summary": f"compiler_rt of zig {zig_version}, what the compiler calls in the tool's place: "
-                       "MIT License (LICENSE.compiler_rt)",
+                       f"MIT License ({NOTICES['compiler_rt']})",
         })
     return components
 
@@ -188,7 +193,7 @@ def windows(program, link_map, copyright_path, outdir):
         notice += ["=" * 72, "Files: " + "\n       ".join(files), f"Copyright: {holder}", f"License: {name}", ""]
         notice += [body or texts.get(name, ""), ""]
         licenses.append(spdx.get(name, f"LicenseRef-mingw-w64-{name}"))
-    write_notice(outdir, "NOTICES-mingw-w64.txt", "\n".join(notice))
+    write_notice(outdir, NOTICES["mingw-w64-crt"], "\n".join(notice))
     version = run("dpkg-query", "-W", "-f=${Version}", "mingw-w64-common").split("-")[0]
     gcc_version = run("dpkg-query", "-W", "-f=${Version}", "gcc-mingw-w64-x86-64-posix").split("-")[0]
     components = [{
@@ -196,10 +201,10 @@ def windows(program, link_map, copyright_path, outdir):
         "purl": f"pkg:deb/debian/mingw-w64-x86-64-dev@{version}",
         "cpe": f"cpe:2.3:a:mingw-w64:mingw-w64:{version}:*:*:*:*:*:*:*",
         "description": f"the MinGW-w64 run-time, linked in statically ({len(sources)} of its source files)",
-        "notice": "NOTICES-mingw-w64.txt",
+        "notice": NOTICES["mingw-w64-crt"],
         "summary": f"the MinGW-w64 run-time {version}: "
                    + ", ".join(sorted({name for _, name, _ in chosen}))
-                   + ", file by file (NOTICES-mingw-w64.txt)",
+                   + f", file by file ({NOTICES['mingw-w64-crt']})",
     }]
     if libgcc:
         components.append({

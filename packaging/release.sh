@@ -1,26 +1,27 @@
 #!/usr/bin/env bash
 # Makes every download of a release into OUTDIR (new or empty) and
 # SHA256SUMS over them, then lists them:
-#   binary_digits-V.tar.gz               the source archive (git archive of HEAD)
-#   binary_digits-V-TRIPLET.tar.gz       the tool, static-pie with musl, for
-#                                        seven Linux architectures, and for
-#                                        both kinds of Mac, with its manual
-#                                        page, LICENSE, the notices of what
-#                                        else the tool holds, and README.txt
-#   binary_digits-V-win64.zip            the Windows ZIP, with its notices
+#   binary_digits-V.tar.gz      the source archive (git archive of HEAD)
+#   one for each target of the table (cmake/targets.cmake) with a download:
+#     NAME.tar.gz               the tool (static-pie with musl on Linux),
+#                               with its manual page, LICENSE, the notices
+#                               of what else the tool holds, and README.txt
+#     NAME.zip                  the Windows ZIP, with its notices
 #   binary-digits_V_amd64.deb, binary-digits-V-1.x86_64.rpm, with the bash
-#                                        builtin
-#   binary_digits-V.cdx.json             the bill of materials (CycloneDX 1.6)
+#                               builtin
+#   binary_digits-V.cdx.json    the bill of materials (CycloneDX 1.6)
 # Everything but the source archive is built from that archive, unpacked in
 # a temporary folder, so that each download is what the published sources
 # give. V is the project's version where the top entry of CHANGELOG.md is
 # its release, else a snapshot's, VERSION+git.YYYYMMDDHHMMSS.HASH. Every
 # time stamp is the commit's (SOURCE_DATE_EPOCH), so the same commit gives
-# the same bytes. packaging/sign.sh signs SHA256SUMS afterwards.
+# the same bytes. packaging/sign.sh signs SHA256SUMS afterwards. Builds take
+# CMAKE_BUILD_PARALLEL_LEVEL parallel jobs where it is set.
 # Needs git, CMake, g++, dpkg-dev, rpm, g++-mingw-w64-x86-64-posix,
 # strip-nondeterminism, readelf, llvm-nm, python3, Debian's mingw-w64
-# copyright file, bash's headers for loadables (bash-builtins), and zig: BINARY_DIGITS_ZIG, else the pinned version,
-# which packaging/install_zig.sh installs when it is missing.
+# copyright file, bash's headers for loadables (bash-builtins), and zig:
+# BINARY_DIGITS_ZIG, else the pinned version, which
+# cmake/toolchains/zig/install.sh installs when it is missing.
 set -euo pipefail
 if [ $# -ne 1 ]; then
     echo "usage: $0 OUTDIR" >&2
@@ -43,8 +44,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "release: not found: ${missing[*]}; .ci/lib/install_tools.sh installs them (Debian, as root)" >&2
     exit 2
 fi
-zig=${BINARY_DIGITS_ZIG:-$("$source_dir/packaging/install_zig.sh")}
-jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+zig=${BINARY_DIGITS_ZIG:-$("$source_dir/cmake/toolchains/zig/install.sh")}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -77,14 +77,14 @@ build() {
     echo "$preset"
     (cd "$src" && quietly cmake --preset "$preset" -B "$work/$preset" \
         -DCMAKE_BUILD_TYPE=Release -DBINARY_DIGITS_TESTS=OFF "$@")
-    quietly cmake --build "$work/$preset" -j "$jobs"
+    quietly cmake --build "$work/$preset"
 }
 
 # relink PRESET FLAGS: links the tool of $work/PRESET again with the linker
 # flags FLAGS (nothing else is built again).
 relink() {
     (cd "$src" && quietly cmake -S . -B "$work/$1" -DCMAKE_EXE_LINKER_FLAGS="$2")
-    quietly cmake --build "$work/$1" -j "$jobs"
+    quietly cmake --build "$work/$1"
 }
 
 # inventory PRESET KIND ARGUMENT...: what the tool of $work/PRESET holds
@@ -96,29 +96,19 @@ inventory() {
 }
 
 # manifest DOWNLOAD TOOL INVENTORY [REQUIRES_JSON [BUILTIN BUILTIN_REQUIRES_JSON]]:
-# the download's entry for the SBOM (packaging/sbom.py): the tool it holds,
-# what the inventory found in that tool, and what the tool needs of the
-# system; and the bash builtin it holds, if any, with what that needs.
+# the download's entry for the SBOM (packaging/manifest.py).
 manifest() {
     mkdir -p "$work/manifests"
-    python3 -c '
-import json, sys
-download, tool, inventory, requires, builtin, builtin_requires, path = sys.argv[1:]
-contains = json.load(open(inventory + "/contains.json")) if inventory else []
-entry = {"download": download, "tool": tool, "contains": contains,
-         "requires": json.loads(requires) if requires else []}
-if builtin:
-    entry["builtin"] = {"path": builtin, "requires": json.loads(builtin_requires)}
-json.dump(entry, open(path, "w"), indent=2, sort_keys=True)
-' "$1" "$2" "$3" "${4:-}" "${5:-}" "${6:-}" "$work/manifests/$1.json"
+    python3 "$src/packaging/manifest.py" "$work/manifests/$1.json" "$1" "$2" "$3" "${4:-}" \
+        ${5:+"$5" "$6"}
 }
 
-# tarball TRIPLET PRESET: binary_digits-V-TRIPLET.tar.gz, one folder of that
-# name, from the build of PRESET: the tool, its manual page, LICENSE, the
+# tarball FOLDER PRESET: FOLDER.tar.gz, one folder of that name, from the
+# build of PRESET: the tool, its manual page, LICENSE, the
 # notices of what else the tool holds, and README.txt, which ends by saying
 # what is inside; modes and owners are not the builder's.
 tarball() {
-    local folder=binary_digits-$version-$1
+    local folder=$1
     local stage=$work/stage/$folder
     mkdir -p "$stage"
     cp "$work/$2/binary_digits" "$work/$2/binary_digits.1" "$src/LICENSE" "$stage/"
@@ -134,47 +124,57 @@ tarball() {
     manifest "$folder.tar.gz" "$stage/binary_digits" "$work/inventory/$2"
 }
 
-# Every tool is stripped as it is linked, which also drops the build paths
-# that debug information and macOS's debug map would hold; it is linked
-# once before that, unstripped, for the inventory of what it holds. Nothing
-# here links the C++ library, not even configure's checks, so zig builds
-# none.
-# Linux: static-pie, with musl.
-for target in x86_64-linux-musl:musl i686-linux-musl:musl-i686 \
-    aarch64-linux-musl:musl-aarch64 armv7-linux-musleabihf:musl-armv7 \
-    riscv64-linux-musl:musl-riscv64 powerpc64le-linux-musl:musl-ppc64le \
-    s390x-linux-musl:musl-s390x; do
-    preset=${target#*:}
-    build "$preset" -DBINARY_DIGITS_ZIG="$zig" -DCMAKE_EXE_LINKER_FLAGS="-nostdlib++"
-    inventory "$preset" linux "$work/$preset/binary_digits" "$zig"
-    relink "$preset" "-s -nostdlib++"
-    tarball "${target%%:*}" "$preset"
-done
-# macOS: zig signs its arm64 output ad hoc, after the link, over every page,
-# and macOS on Apple silicon kills a program whose pages no longer match, so
-# nothing may strip or otherwise edit these afterwards.
-for target in aarch64-apple-darwin:macos-arm64 x86_64-apple-darwin:macos-x86_64; do
-    preset=${target#*:}
-    build "$preset" -DBINARY_DIGITS_ZIG="$zig" -DCMAKE_EXE_LINKER_FLAGS="-nostdlib++"
-    inventory "$preset" macos "$work/$preset/binary_digits"
-    relink "$preset" "-s -nostdlib++"
-    tarball "${target%%:*}" "$preset"
-done
-
-# Windows: the link map and the unstripped .exe tell what it holds. cpack's
-# ZIP keeps the builder's time zone, owner and file order; strip-nondeterminism
-# sets every member's time to SOURCE_DATE_EPOCH and puts them in order.
-build windows -DCMAKE_EXE_LINKER_FLAGS="-Wl,-Map=$work/windows.map"
-inventory windows windows "$work/windows/binary_digits.exe" "$work/windows.map" \
-    /usr/share/doc/mingw-w64-common/copyright
-sed -i "s/binary_digits-VERSION/binary_digits-$version/" "$work/inventory/windows/inside.txt"
-zip=binary_digits-$version-win64.zip
-(cd "$work/windows" && quietly cpack -G ZIP -D CPACK_BINARY_DIGITS_NOTICES="$work/inventory/windows")
-quietly strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$work/windows/$zip"
-cp "$work/windows/$zip" "$out/"
-mkdir -p "$work/unzipped"
-(cd "$work/unzipped" && cmake -E tar xf "$out/$zip")
-manifest "$zip" "$work/unzipped/${zip%.zip}/binary_digits.exe" "$work/inventory/windows"
+# Every download but the packages is a target of the table
+# (cmake/targets.cmake) with a download: NAME.tar.gz, the tool of a Linux or
+# macOS target; NAME.zip, the Windows ZIP. Each tool is stripped as it is
+# linked, which also drops the build paths that debug information and
+# macOS's debug map would hold; it is linked once before that, unstripped,
+# for the inventory of what it holds. Nothing here links the C++ library,
+# not even configure's checks, so zig builds none.
+while IFS=$'\t' read -r preset _ _ download _ system _ _ needs; do
+    [ "$download" != - ] || continue
+    file=${download/-V-/-$version-}
+    zig_option=()
+    [[ " $needs " != *" zig "* ]] || zig_option=(-DBINARY_DIGITS_ZIG="$zig")
+    case $system:$file in
+        Linux:*.tar.gz | Darwin:*.tar.gz)
+            build "$preset" "${zig_option[@]}" -DCMAKE_EXE_LINKER_FLAGS="-nostdlib++"
+            if [ "$system" = Linux ]; then
+                # static-pie, with musl.
+                inventory "$preset" linux "$work/$preset/binary_digits" "$zig"
+            else
+                # zig signs its arm64 output ad hoc, after the link, over
+                # every page, and macOS on Apple silicon kills a program
+                # whose pages no longer match, so nothing may strip or
+                # otherwise edit these afterwards.
+                inventory "$preset" macos "$work/$preset/binary_digits"
+            fi
+            relink "$preset" "-s -nostdlib++"
+            tarball "${file%.tar.gz}" "$preset"
+            ;;
+        Windows:*.zip)
+            # The link map and the unstripped .exe tell what it holds. cpack's
+            # ZIP keeps the builder's time zone, owner and file order;
+            # strip-nondeterminism sets every member's time to
+            # SOURCE_DATE_EPOCH and puts them in order.
+            build "$preset" "${zig_option[@]}" -DCMAKE_EXE_LINKER_FLAGS="-Wl,-Map=$work/$preset.map"
+            inventory "$preset" windows "$work/$preset/binary_digits.exe" "$work/$preset.map" \
+                /usr/share/doc/mingw-w64-common/copyright
+            sed -i "s/binary_digits-VERSION/binary_digits-$version/" "$work/inventory/$preset/inside.txt"
+            (cd "$work/$preset" && quietly cpack -G ZIP -D CPACK_BINARY_DIGITS_NOTICES="$work/inventory/$preset" \
+                -D CPACK_PACKAGE_FILE_NAME="${file%.zip}")
+            quietly strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$work/$preset/$file"
+            cp "$work/$preset/$file" "$out/"
+            mkdir -p "$work/unzipped"
+            (cd "$work/unzipped" && cmake -E tar xf "$out/$file")
+            manifest "$file" "$work/unzipped/${file%.zip}/binary_digits.exe" "$work/inventory/$preset"
+            ;;
+        *)
+            echo "release: $preset: no way to make $download for $system" >&2
+            exit 2
+            ;;
+    esac
+done < <(cmake -P "$src/cmake/targets.cmake")
 
 # The Debian package and the RPM, for glibc on x86_64: the tool in each, and
 # the glibc version the .deb asks for.
@@ -209,14 +209,10 @@ manifest "$name.tar.gz" "" ""
 
 # The bill of materials, CycloneDX 1.6 (packaging/sbom.py), with the tools
 # that built the downloads.
-python3 -c '
-import json, sys
-print(json.dumps([dict(zip(("name", "version"), tool.split("=", 1))) for tool in sys.argv[1:]]))
-' "zig=$("$zig" version)" "g++=$(g++ -dumpfullversion)" \
-    "x86_64-w64-mingw32-g++-posix=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)" \
-    "cmake=$(cmake --version | sed -n 's/^cmake version //p')" >"$work/tools.json"
 quietly python3 "$src/packaging/sbom.py" "$out" "$version" "$SOURCE_DATE_EPOCH" "$work/manifests" \
-    "$work/tools.json"
+    "zig=$("$zig" version)" "g++=$(g++ -dumpfullversion)" \
+    "x86_64-w64-mingw32-g++-posix=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)" \
+    "cmake=$(cmake --version | sed -n 's/^cmake version //p')"
 
 # In byte order, whatever the builder's locale.
 (cd "$out" && export LC_ALL=C && sha256sum -- * >SHA256SUMS)

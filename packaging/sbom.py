@@ -1,7 +1,7 @@
 """Writes the release's bill of materials, CycloneDX 1.6 JSON, for
 packaging/release.sh:
 
-  sbom.py OUTDIR VERSION SOURCE_DATE_EPOCH MANIFESTS TOOLS
+  sbom.py OUTDIR VERSION SOURCE_DATE_EPOCH MANIFESTS NAME=VERSION...
 
 MANIFESTS is a folder with one JSON file per download of OUTDIR:
   download   its file name in OUTDIR
@@ -11,7 +11,7 @@ MANIFESTS is a folder with one JSON file per download of OUTDIR:
              glibc: name, version (the lowest it takes), cpe, purl
   builtin    the bash builtin the download holds, if any: path (a file to
              hash) and requires, as above (glibc, and the bash that loads it)
-TOOLS is a JSON file: the tools that built the downloads, name and version.
+Each NAME=VERSION is a tool that built the downloads.
 
 Writes OUTDIR/binary_digits-VERSION.cdx.json: each download with its
 SHA-256 and SHA-512, what it contains, and what its tool depends on; the
@@ -59,10 +59,9 @@ def required(externals, entry):
     return ref
 
 
-def main(outdir, version, epoch, manifests, tools_file):
+def main(outdir, version, epoch, manifests, *tool_versions):
     timestamp = datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc)
-    with open(tools_file, encoding="utf-8") as file:
-        tools = json.load(file)
+    tools = [dict(zip(("name", "version"), tool.split("=", 1))) for tool in tool_versions]
     downloads, dependencies, musl_refs, externals = [], [], [], {}
     for name in sorted(os.listdir(manifests)):
         with open(os.path.join(manifests, name), encoding="utf-8") as file:
@@ -148,6 +147,6 @@ def main(outdir, version, epoch, manifests, tools_file):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 6:
+    if len(sys.argv) < 6 or not all("=" in tool for tool in sys.argv[5:]):
         sys.exit(__doc__)
     main(*sys.argv[1:])

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The WebAssembly build's runner (cmake/toolchains/wasi_run.sh) ends the run
+# The WebAssembly build's runner (cmake/runners/wasi_run.sh) ends the run
 # as a native program would end: where SIGPIPE is ignored, a write to a
 # pipe without a reader gives the tool's status 2; past the file size limit
 # SIGXFSZ ends it, or where that is ignored the write gives 2; a /dev/null

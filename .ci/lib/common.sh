@@ -1,8 +1,8 @@
 # shellcheck shell=bash
-# Sourced by every step in .ci/steps/: stops at the first failing command,
-# runs from the top of the checkout whatever the caller's folder, and exports
-# CMAKE_BUILD_PARALLEL_LEVEL, the number of parallel jobs (every processor
-# unless it is set).
+# Sourced by .ci/run and every step in .ci/steps/: stops at the first
+# failing command, runs from the top of the checkout whatever the caller's
+# folder, and exports CMAKE_BUILD_PARALLEL_LEVEL, the number of parallel
+# jobs (every processor unless it is set; the one default of it here).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
@@ -19,23 +19,54 @@ test_preset() {
     done
 }
 
-# npm_install DIR PACKAGE: installs the npm packages that
-# DIR/package-lock.json pins, with their checksums, into the user's
-# cache folder, in a folder named after PACKAGE and the version that
-# DIR/package.json asks for, unless they are there already; prints
-# that folder (its node_modules holds them).
-npm_install() {
-    local pins=$1 package=$2 version home
-    version=$(node -p 'require(process.argv[1]).dependencies[process.argv[2]]' \
-        "$(cd "$pins" && pwd)/package.json" "$package")
-    home=${XDG_CACHE_HOME:-$HOME/.cache}/binary_digits/${package##*/}-$version
-    if ! cmp -s "$pins/package-lock.json" "$home/package-lock.json" ||
-        [ ! -d "$home/node_modules/$package" ]; then
-        echo "installing $package $version into $home" >&2
-        rm -rf "$home"
-        mkdir -p "$home"
-        cp "$pins"/package{,-lock}.json "$home/"
-        (cd "$home" && npm ci --ignore-scripts --no-audit --no-fund >&2)
-    fi
-    echo "$home"
+# targets: the table of targets, one a line, its fields separated by tabs
+# (cmake/targets.cmake says which).
+targets() {
+    cmake -P cmake/targets.cmake
+}
+
+# step_targets: "PRESET TESTS" for each target of the table whose step is
+# the running one (.ci/steps/STEP.sh).
+step_targets() {
+    local step preset target_step tests
+    step=$(basename "$0" .sh)
+    targets | while IFS=$'\t' read -r preset target_step tests _; do
+        [ "$target_step" != "$step" ] || echo "$preset $tests"
+    done
+}
+
+# test_target PRESET TESTS: configures and builds the target PRESET in
+# build-PRESET and runs what TESTS says: all, the whole suite; tool, only
+# the tests that run the tool (which is all that is built); none, nothing.
+test_target() {
+    local preset=$1 tests=$2 build=build-$1
+    local ctest=(ctest --test-dir "$build" --no-tests=error --output-on-failure
+        -j "$CMAKE_BUILD_PARALLEL_LEVEL")
+    echo "-- target $preset (tests: $tests)"
+    cmake --preset "$preset" >/dev/null
+    case $tests in
+        all)
+            cmake --build "$build"
+            "${ctest[@]}"
+            ;;
+        tool)
+            cmake --build "$build" --target binary_digits command_line_test needs_libstdcxx
+            "${ctest[@]}" -L 'command_line|libraries'
+            ;;
+        none) cmake --build "$build" ;;
+        *) echo "test_target: $preset: tests '$tests' is not all, tool or none" >&2; return 2 ;;
+    esac
+}
+
+# test_step_targets [PRESET...]: test_target for each target of the running
+# step, or only those named.
+test_step_targets() {
+    local preset tests found=0
+    while read -r preset tests; do
+        if [ $# -eq 0 ] || [[ " $* " == *" $preset "* ]]; then
+            test_target "$preset" "$tests"
+            found=$((found + 1))
+        fi
+    done < <(step_targets)
+    [ "$found" -gt 0 ] || { echo "no target of this step: ${*:-(none in the table)}" >&2; return 2; }
 }

@@ -3,6 +3,7 @@
 # suite, the bash builtin's tests among them), the WebAssembly and the
 # Windows steps run in a clone of HEAD at such a path, where every program,
 # library, emulator and launcher path has a blank in it.
+# needs: +quick_start +webassembly +windows git
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 work=$(mktemp -d)

@@ -2,6 +2,7 @@
 # A Windows checkout: a clone made with core.autocrlf=true, as Git for
 # Windows makes one by default, gets LF line ends all the same
 # (.gitattributes), and the quick start and the whole suite pass in it.
+# needs: +quick_start git
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 work=$(mktemp -d)

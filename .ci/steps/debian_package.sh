@@ -4,6 +4,7 @@
 # any error or warning
 # fails. (Debian 12's start files carry no control-flow note, so that one
 # check of hardening-check is left out.)
+# needs: +quick_start dpkg-dev lintian devscripts
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 cmake --preset release >/dev/null

@@ -3,6 +3,7 @@
 # tool ended by SIGPIPE passes the broken-pipe test when started through a
 # launcher that hands on how it ended (exec), and fails it through one that
 # exits with the shell's 141 instead.
+# needs: +quick_start
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 work=$(mktemp -d)

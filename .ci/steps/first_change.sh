@@ -4,6 +4,7 @@
 # the sources, and the target format puts a misformatted file right (in a
 # clone, so that this checkout is left as it is); .editorconfig's rules hold
 # for every tracked text file.
+# needs: +quick_start git gdb clang-format
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 test_preset dev

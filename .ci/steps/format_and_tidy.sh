@@ -2,6 +2,7 @@
 # clang-format on every C and C++ file, and clang-tidy on every C++ file with
 # the flags of its build (compile_commands.json of the clang and fuzz
 # presets, which configuring writes); any finding fails.
+# needs: +quick_start clang clang-format clang-tidy git
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 git ls-files '*.cpp' '*.hpp' '*.c' | xargs clang-format --dry-run --Werror

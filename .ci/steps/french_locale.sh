@@ -2,6 +2,7 @@
 # The whole suite under a French locale, where readelf and bash speak
 # French: the libraries check passes the tool and the bash builtin and
 # fails a program that needs the C++ library, and every other test passes.
+# needs: +quick_start locales-all
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 build="build-french-locale"

@@ -7,6 +7,7 @@
 # with warnings as errors and clang-tidy 19 on every C++ file but the
 # fuzzer's. The mirror is the first of /etc/apt/sources.list.d/*.sources.
 # Needs root (chroot) and mmdebstrap.
+# needs: git mmdebstrap
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 if [ "$(id -u)" -ne 0 ]; then

@@ -3,13 +3,14 @@
 # seed corpus; any difference from the model, or a sanitizer report, fails.
 # A finding is kept in build-fuzz/findings/ and printed, escaped, before the
 # step fails.
+# needs: cmake clang libclang-rt-14-dev
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 runs=${FUZZ_RUNS:-2000000}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
-findings=build-fuzz/findings
-corpus=build-fuzz/corpus
+findings="build-fuzz/findings"
+corpus="build-fuzz/corpus"
 rm -rf "$findings" "$corpus"
 mkdir -p "$findings" "$corpus"
 if ! build-fuzz/fuzz/binary_digits_fuzz -runs="$runs" -seed=1 -print_final_stats=1 \

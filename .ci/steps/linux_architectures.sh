@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # The other Linux architectures, built with Debian's cross compilers and run
-# under qemu-user: the whole suite for i686, s390x, arm, riscv64 and m68k;
-# the command-line tests and the libraries check for the rest (each preset's
-# test preset says which). Takes preset names to run only those.
+# under qemu-user: the targets of the table whose step this is, each running
+# what its "tests" say (the whole suite, or the tests that run the tool).
+# Takes preset names to run only those.
+# needs: +quick_start
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
-if [ $# -eq 0 ]; then
-    set -- i686 s390x arm armel riscv64 m68k aarch64 ppc64le mipsel mips64el powerpc
-fi
-test_preset "$@"
+test_step_targets "$@"

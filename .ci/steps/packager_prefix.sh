@@ -2,6 +2,7 @@
 # A packager's CPACK_PACKAGING_INSTALL_PREFIX other than /usr stops
 # configuring with a message that names it, as cpack -D does; /usr, said
 # aloud, makes the RPM as the default does.
+# needs: +quick_start rpm
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 build="build-packager-prefix"

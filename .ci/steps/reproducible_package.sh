@@ -4,6 +4,7 @@
 # time zone and locale and no SOURCE_DATE_EPOCH: the tools and the .deb files
 # must be bit-identical, and the package made under umask 077 must hold
 # folders 0755 and files 0644 or 0755, in members of mode 0644.
+# needs: +quick_start git dpkg-dev
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 source_dir=$(pwd)

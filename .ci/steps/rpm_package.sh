@@ -2,6 +2,7 @@
 # Makes the RPM from a Release build and checks its files (the tool, the
 # bash builtin, the manual page), that the license is marked as one, and
 # that it owns none of the system's folders.
+# needs: +quick_start rpm
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 cmake --preset release >/dev/null

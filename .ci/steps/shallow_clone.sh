@@ -4,6 +4,7 @@
 # hash, a valid Debian and RPM version after VERSION and before the next
 # release, whose manual page renders whole at 80 columns. A checkout that
 # git refuses to read (owned by another user) makes configure say why.
+# needs: +quick_start git dpkg-dev rpm
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 work=$(mktemp -d)

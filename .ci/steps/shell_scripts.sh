@@ -4,6 +4,7 @@
 # any finding fails, and so does a "shellcheck disable=" without its reason
 # on the same line ("# shellcheck disable=SC2086 # REASON"). First, a
 # workflow whose run: block leaves an `if` open must fail the check.
+# needs: git shellcheck python3 python3-yaml
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 work=$(mktemp -d)

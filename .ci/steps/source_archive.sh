@@ -3,6 +3,7 @@
 # the same bytes, that it holds exactly the tracked files and the recorded
 # date, and that the README's quick start and the Debian package work inside
 # it, away from git, where making an archive says why it cannot.
+# needs: +quick_start git dpkg-dev
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 cmake --preset release >/dev/null

@@ -1,28 +1,21 @@
 #!/usr/bin/env bash
-# Builds binary_digits.exe and its tests with mingw-w64 and runs them all
-# under wine: the command-line tests as a Windows program that starts the
-# tool as Windows programs do. Then checks the DLLs and makes the ZIP.
+# Builds binary_digits.exe and its tests for each Windows target of the
+# table with mingw-w64 and runs them all under wine: the command-line tests
+# as a Windows program that starts the tool as Windows programs do. Then
+# checks the DLLs, makes the ZIP, and builds the tests without POSIX.
+# needs: +quick_start
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
-cmake --preset windows >/dev/null
-cmake --build --preset windows
-# The preset's wine launcher keeps one wine server for the run; it is
-# stopped at the end rather than left to linger.
-wine=$(sed -n 's/^BINARY_DIGITS_WINE64:FILEPATH=//p' build-windows/CMakeCache.txt)
 posix=$(mktemp -d)
-trap 'rm -rf "$posix"; WINEPREFIX="$PWD/build-windows/wine-prefix" "$(dirname "$wine")/wineserver" -k || true' EXIT
-ctest --preset windows -j "$CMAKE_BUILD_PARALLEL_LEVEL"
+build=
+trap 'rm -rf "$posix"; [ -z "$build" ] || stop_wine "$build"' EXIT
 
-LC_ALL=C x86_64-w64-mingw32-objdump -p build-windows/binary_digits.exe | grep 'DLL Name'
-rm -f build-windows/*.zip
-(cd build-windows && cpack -G ZIP >/dev/null)
-zip=$(echo build-windows/binary_digits-*-win64.zip)
-listing=$(cmake -E tar tf "$zip")
-echo "$listing"
-top=$(basename "$zip" .zip)
-for file in binary_digits.exe README.txt LICENSE; do
-    grep -qx "$top/$file" <<<"$listing" || { echo "ZIP lacks $file"; exit 1; }
-done
+# stop_wine BUILD: stops the wine server of BUILD's wine prefix, if any.
+stop_wine() {
+    local wine
+    wine=$(sed -n 's/^BINARY_DIGITS_WINE64:FILEPATH=//p' "$1/CMakeCache.txt")
+    [ -z "$wine" ] || WINEPREFIX="$PWD/$1/wine-prefix" "$(dirname "$wine")/wineserver" -k || true
+}
 
 # No test program built for Windows may use a POSIX header, function or
 # constant (MSVC has none of them): the tests build with those headers made
@@ -55,8 +48,27 @@ cat >"$posix/poison_posix.h" <<'HEADER'
 #pragma GCC poison F_OK R_OK W_OK X_OK access fork waitpid kill sigaction
 #pragma GCC poison setenv unsetenv strcasecmp
 HEADER
-cmake -S . -B build-windows-no-posix --toolchain cmake/toolchains/x86_64-w64-mingw32.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS="-I$posix -include $posix/poison_posix.h" >/dev/null
-cmake --build build-windows-no-posix --target conversion_test model_test command_line_test \
-    binary_digits_unbuffered
-echo "the Windows test programs build without POSIX headers, functions or constants"
+
+while read -r preset tests; do
+    # The wine launcher keeps one wine server for the run; it is stopped at
+    # the end rather than left to linger.
+    [ -z "$build" ] || stop_wine "$build"
+    build=build-$preset
+    test_target "$preset" "$tests"
+    LC_ALL=C x86_64-w64-mingw32-objdump -p "$build/binary_digits.exe" | grep 'DLL Name'
+    rm -f "$build"/*.zip
+    (cd "$build" && cpack -G ZIP >/dev/null)
+    zip=$(echo "$build"/binary_digits-*.zip)
+    listing=$(cmake -E tar tf "$zip")
+    echo "$listing"
+    top=$(basename "$zip" .zip)
+    for file in binary_digits.exe README.txt LICENSE; do
+        grep -qx "$top/$file" <<<"$listing" || { echo "ZIP lacks $file"; exit 1; }
+    done
+
+    cmake --preset "$preset" -B "$build-no-posix" \
+        -DCMAKE_CXX_FLAGS="-I$posix -include $posix/poison_posix.h" >/dev/null
+    cmake --build "$build-no-posix" --target conversion_test model_test command_line_test \
+        binary_digits_unbuffered
+    echo "$preset: the test programs build without POSIX headers, functions or constants"
+done < <(step_targets)

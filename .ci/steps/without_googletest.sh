@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A build that cannot find GoogleTest still builds the tool, and its test run
 # fails with a message naming GoogleTest instead of passing on what is left.
+# needs: +quick_start
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 build="build-no-googletest"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The pinned zig is checked each time: packaging/install_zig.sh replaces a
+# The pinned zig is checked each time: cmake/toolchains/zig/install.sh replaces a
 # stand-in at the cache path with the pinned zig (its version and SHA-256),
 # and a preset refuses a zig of another version found on the search path,
 # naming the version it needs, while one named with -DBINARY_DIGITS_ZIG is
 # taken.
+# needs: cmake zig
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 work=$(mktemp -d)
@@ -13,12 +14,12 @@ printf '#!/bin/sh\necho 0.11.0\n' >"$work/bin/zig"
 chmod +x "$work/bin/zig"
 
 # A stand-in where the installer puts zig: installed again, and checked.
-zig=$(XDG_CACHE_HOME="$work/cache" packaging/install_zig.sh 2>/dev/null)
+zig=$(XDG_CACHE_HOME="$work/cache" cmake/toolchains/zig/install.sh 2>/dev/null)
 cp "$work/bin/zig" "$zig"
-zig=$(XDG_CACHE_HOME="$work/cache" packaging/install_zig.sh 2>"$work/install.log")
+zig=$(XDG_CACHE_HOME="$work/cache" cmake/toolchains/zig/install.sh 2>"$work/install.log")
 cat "$work/install.log"
 grep -q 'not 0\|SHA-256' "$work/install.log" || { echo "the installer did not notice the stand-in"; exit 1; }
-sha256sum -c --status <(sed "s|  zig\$|  $zig|" packaging/zig/zig.sha256) ||
+sha256sum -c --status <(sed "s|  zig\$|  $zig|" cmake/toolchains/zig/zig.sha256) ||
     { echo "the installer left something else than the pinned zig"; exit 1; }
 echo "the installer replaced the stand-in"
 

@@ -1,7 +1,7 @@
 # WebAssembly with WASI (wasm32-wasi), built with clang 14 and lld from
 # Debian's packages (wasi-libc, libc++-14-dev-wasm32, libc++abi-14-dev-wasm32,
 # libclang-rt-14-dev-wasm32, lld-14), and run under Node.js's WASI
-# (wasi_run.sh). CMake 3.25 knows no WASI platform: wasi/Platform/WASI.cmake
+# (cmake/runners/wasi_run.sh). CMake 3.25 knows no WASI platform: wasi/Platform/WASI.cmake
 # is it.
 set(CMAKE_SYSTEM_NAME WASI)
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/wasi)
@@ -24,5 +24,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 find_program(BINARY_DIGITS_NODE node)
 if(BINARY_DIGITS_NODE)
-    set(CMAKE_CROSSCOMPILING_EMULATOR sh ${CMAKE_CURRENT_LIST_DIR}/wasi_run.sh ${BINARY_DIGITS_NODE})
+    set(CMAKE_CROSSCOMPILING_EMULATOR sh ${CMAKE_CURRENT_LIST_DIR}/../runners/wasi_run.sh ${BINARY_DIGITS_NODE})
 endif()

@@ -13,12 +13,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The tests run under wine (Debian's wine64, which it puts outside the search
-# path), through wine_run.sh: one wine server for a test run, the wine prefix
+# path), through cmake/runners/wine_run.sh: one wine server for a test run, the wine prefix
 # in the build tree unless WINEPREFIX names one, and wine's own diagnostics
 # off. Without wine the tool and the tests still build (tests/CMakeLists.txt
 # says that they cannot run).
 find_program(BINARY_DIGITS_WINE64 wine64 PATHS /usr/lib/wine)
 if(BINARY_DIGITS_WINE64)
-    set(CMAKE_CROSSCOMPILING_EMULATOR sh ${CMAKE_CURRENT_LIST_DIR}/wine_run.sh
+    set(CMAKE_CROSSCOMPILING_EMULATOR sh ${CMAKE_CURRENT_LIST_DIR}/../runners/wine_run.sh
         ${BINARY_DIGITS_WINE64} ${CMAKE_BINARY_DIR}/wine-prefix)
 endif()

@@ -12,11 +12,10 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
 endif()
 # The same refusal as configure's (packaging.cmake), for a prefix given to
 # cpack itself (cpack -D CPACK_PACKAGING_INSTALL_PREFIX=...).
-if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$" AND CPACK_PACKAGING_INSTALL_PREFIX
-        AND NOT CPACK_PACKAGING_INSTALL_PREFIX STREQUAL "/usr")
-    message(FATAL_ERROR "CPACK_PACKAGING_INSTALL_PREFIX is '${CPACK_PACKAGING_INSTALL_PREFIX}', "
-        "but the Debian package and the RPM are made for /usr only")
+if(CPACK_GENERATOR MATCHES "^(DEB|RPM)$")
+    include(${CPACK_BINARY_DIGITS_SOURCE_DIR}/packaging/cmake/package_prefix.cmake)
+    binary_digits_refuse_package_prefix("${CPACK_PACKAGING_INSTALL_PREFIX}")
 endif()
 if(CPACK_GENERATOR STREQUAL "DEB")
-    set(CPACK_POST_BUILD_SCRIPTS ${CPACK_BINARY_DIGITS_SOURCE_DIR}/cmake/cpack_deb_members.cmake)
+    set(CPACK_POST_BUILD_SCRIPTS ${CPACK_BINARY_DIGITS_SOURCE_DIR}/packaging/cmake/cpack_deb_members.cmake)
 endif()

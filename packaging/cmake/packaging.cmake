@@ -11,12 +11,11 @@ set(BINARY_DIGITS_MAINTAINER "binary_digits maintainers <maintainers@binary-digi
 
 # The .deb and the .rpm put the tool in /usr: the staging script, the Debian
 # copyright file's place and the RPM's file list are written for it.
-if(DEFINED CPACK_PACKAGING_INSTALL_PREFIX AND NOT CPACK_PACKAGING_INSTALL_PREFIX STREQUAL "/usr"
-        AND NOT WIN32)
-    message(FATAL_ERROR "CPACK_PACKAGING_INSTALL_PREFIX is '${CPACK_PACKAGING_INSTALL_PREFIX}', "
-        "but the Debian package and the RPM are made for /usr only. Leave "
-        "CPACK_PACKAGING_INSTALL_PREFIX unset; to install elsewhere, use "
-        "cmake --install BUILD --prefix PREFIX.")
+# Refused here for a prefix given to configure, and by cpack for one given
+# to cpack -D (cpack_project_config.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/package_prefix.cmake)
+if(NOT WIN32)
+    binary_digits_refuse_package_prefix("${CPACK_PACKAGING_INSTALL_PREFIX}")
 endif()
 
 set(CPACK_PACKAGE_NAME binary-digits) # Debian names allow no underscore
@@ -44,8 +43,8 @@ set(CPACK_BINARY_DIGITS_CHANGELOG_ENTRY ${PROJECT_VERSION})
 if(NOT BINARY_DIGITS_PACKAGE_VERSION STREQUAL PROJECT_VERSION)
     set(CPACK_BINARY_DIGITS_CHANGELOG_ENTRY Unreleased) # a snapshot
 endif()
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack_project_config.cmake)
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack_stage.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_stage.cmake)
 
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BINARY_DIGITS_MAINTAINER}")
@@ -82,7 +81,7 @@ if(BINARY_DIGITS_GIT_CHECKOUT)
             -DNAME=${PROJECT_NAME}-${BINARY_DIGITS_PACKAGE_VERSION}
             -DVERSION=${BINARY_DIGITS_PACKAGE_VERSION} -DEPOCH=${BINARY_DIGITS_SOURCE_DATE_EPOCH}
             -DOUTPUT_DIR=${PROJECT_BINARY_DIR}
-            -P ${PROJECT_SOURCE_DIR}/cmake/source_archive.cmake
+            -P ${CMAKE_CURRENT_LIST_DIR}/source_archive.cmake
         COMMENT "Source archive ${PROJECT_NAME}-${BINARY_DIGITS_PACKAGE_VERSION}.tar.gz from git"
         VERBATIM)
 else()

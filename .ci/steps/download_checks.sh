@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# Checks the downloads that release_downloads made (build-downloads/, from
+# HEAD): SHA256SUMS; the SBOM, against CycloneDX's strict schema; each
+# download holds the notices of what its SBOM says it contains; each Linux
+# tool is static-pie and passes the native command-line tests under the
+# emulator its toolchain file names; each macOS tool is a Mach-O of its
+# processor whose signature matches its pages; the packages require the
+# glibc version that their tool needs; packaging/sign.sh's signature, made
+# with a throwaway key, verifies as a user would and refuses a changed
+# SHA256SUMS. Which downloads there are, and what each is, comes from the
+# table of targets (cmake/targets.cmake).
+# needs: +quick_start git dpkg-dev rpm llvm python3 minisign qemu-user nodejs npm
+# shellcheck source=SCRIPTDIR/../lib/common.sh
+source "$(dirname "$0")/../lib/common.sh"
+[ "$(cat build-downloads/commit 2>/dev/null)" = "$(git rev-parse HEAD)" ] ||
+    { echo "build-downloads/ was not made from HEAD: run the step release_downloads first"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -R build-downloads/downloads "$work/downloads"
+(cd "$work/downloads" && sha256sum -c SHA256SUMS)
+
+# The SBOM: covered by SHA256SUMS, and valid by CycloneDX's strict schema.
+sbom=$(echo "$work"/downloads/binary_digits-*.cdx.json)
+grep -q "  $(basename "$sbom")\$" "$work/downloads/SHA256SUMS" ||
+    { echo "SHA256SUMS does not cover $(basename "$sbom")"; exit 1; }
+cyclonedx=$(.ci/lib/npm_install.sh .ci/lib/cyclonedx @cyclonedx/cyclonedx-library)
+NODE_PATH="$cyclonedx/node_modules" node .ci/lib/cyclonedx/validate.js "$sbom"
+
+# notices DOWNLOAD: the notice files that the components the SBOM lists in
+# DOWNLOAD call for.
+notices() {
+    python3 .ci/lib/downloads_sbom.py notices "$sbom" "$1"
+}
+
+# unpack FILE: unpacks the tarball FILE, which must hold one folder of its
+# own name with the tool, its manual page, LICENSE, README.txt and the
+# notices of what its SBOM entry says the tool contains, each named in
+# README.txt; sets tool.
+unpack() {
+    local tarball=$work/downloads/$1 folder listing expected notice
+    folder=$(basename "$tarball" .tar.gz)
+    listing=$(LC_ALL=C tar tzf "$tarball" | LC_ALL=C sort)
+    expected=$({ printf '%s\n' '' LICENSE README.txt binary_digits binary_digits.1;
+        notices "$folder.tar.gz"; } | sed "s|^|$folder/|" | LC_ALL=C sort)
+    [ "$listing" = "$expected" ] ||
+        { echo "$tarball holds:"; echo "$listing"; echo "expected:"; echo "$expected"; exit 1; }
+    tar xzf "$tarball" -C "$work"
+    for notice in $(notices "$folder.tar.gz"); do
+        grep -qF "($notice)" "$work/$folder/README.txt" ||
+            { echo "$folder/README.txt does not name $notice"; exit 1; }
+    done
+    tool=$work/$folder/binary_digits
+    echo "$1: $(LC_ALL=C file -b "$tool")"
+}
+
+# linux FILE EMULATOR: the Linux tool of FILE is static-pie and passes the
+# native command-line tests, run under EMULATOR ("-" for none).
+linux() {
+    unpack "$1"
+    # static-pie: position-independent (ELF type DYN), with no interpreter
+    # and no library to load.
+    if LC_ALL=C readelf -lW "$tool" | grep -q 'program interpreter' ||
+        LC_ALL=C readelf -dW "$tool" | grep -q '(NEEDED)'; then
+        echo "$tool is not static"
+        exit 1
+    fi
+    LC_ALL=C readelf -hW "$tool" | grep -Eq '^ *Type: +DYN ' ||
+        { echo "$tool is not position-independent: $(LC_ALL=C readelf -hW "$tool" | grep Type:)"; exit 1; }
+    local launcher=$2
+    [ "$launcher" != - ] || launcher=
+    BINARY_DIGITS_TOOL=$tool BINARY_DIGITS_LAUNCHER=$launcher \
+        build/tests/command_line_test >"$work/test.log" 2>&1 ||
+        { cat "$work/test.log"; exit 1; }
+    echo "$1: $(grep -E '^\[  PASSED  \]' "$work/test.log")"
+}
+
+# macos FILE PROCESSOR: the macOS tool of FILE is a Mach-O of PROCESSOR
+# whose signature matches its pages (one is required on Apple silicon).
+macos() {
+    unpack "$1"
+    [[ $(LC_ALL=C file -b "$tool") == "Mach-O 64-bit $2 executable"* ]] ||
+        { echo "$tool is not a Mach-O $2 executable"; exit 1; }
+    local required=
+    [ "$2" != arm64 ] || required=required
+    python3 .ci/lib/macho_signature.py "$tool" "$required"
+}
+
+# windows FILE: the ZIP holds the notices of the MinGW-w64 code its .exe
+# contains.
+windows() {
+    local zip_listing notice
+    zip_listing=$(cd "$work" && cmake -E tar tf "$work/downloads/$1")
+    echo "$zip_listing"
+    for notice in $(notices "$1"); do
+        grep -q "/$notice\$" <<<"$zip_listing" || { echo "$1 lacks $notice"; exit 1; }
+    done
+}
+
+# Each download of the table, made from HEAD's version.
+version=$(basename "$sbom" .cdx.json)
+version=${version#binary_digits-}
+# The tests that run the tool as a child process, built natively.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target command_line_test >/dev/null
+first_linux=
+while IFS=$'\t' read -r preset _ _ download _ system processor emulator _; do
+    [ "$download" != - ] || continue
+    file=${download/-V-/-$version-}
+    [ -f "$work/downloads/$file" ] || { echo "no $file, the download of $preset"; exit 1; }
+    case $system in
+        Linux) linux "$file" "$emulator"; first_linux=${first_linux:-$file} ;;
+        Darwin) macos "$file" "$processor" ;;
+        Windows) windows "$file" ;;
+        *) echo "no check for $file ($system)"; exit 1 ;;
+    esac
+done < <(targets)
+
+# The glibc version the packaged tool needs is the one the packages ask for.
+deb=$(echo "$work"/downloads/*.deb)
+rpm=$(echo "$work"/downloads/*.rpm)
+dpkg-deb -x "$deb" "$work/deb"
+glibc=$(LC_ALL=C objdump -T "$work/deb/usr/bin/binary_digits" | grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -1)
+depends=$(dpkg-deb -f "$deb" Depends)
+requires=$(LC_ALL=C rpm -qpR "$rpm")
+echo "the tool needs ${glibc#GLIBC_}; Depends: $depends; RPM: $(grep libc <<<"$requires" | tr '\n' ' ')"
+[[ $depends == *"libc6 (>= ${glibc#GLIBC_})"* ]] ||
+    { echo "the .deb does not ask for glibc ${glibc#GLIBC_}"; exit 1; }
+grep -qxF "libc.so.6($glibc)(64bit)" <<<"$requires" ||
+    { echo "the .rpm does not ask for $glibc"; exit 1; }
+grep -q "glibc ${glibc#GLIBC_} or later" README.md ||
+    { echo "README.md does not say that the packages need glibc ${glibc#GLIBC_} or later"; exit 1; }
+
+# What the SBOM says the first Linux download holds; and that it names the bash
+# builtin of the .deb and the .rpm, by the hash of the file they hold.
+rpm2archive - <"$rpm" | tar -xzO ./usr/lib/bash/binary_digits >"$work/rpm-builtin"
+python3 .ci/lib/downloads_sbom.py builtins "$sbom" "$(basename "$deb")" \
+    "$work/deb/usr/lib/bash/binary_digits" "$(basename "$rpm")" "$work/rpm-builtin"
+python3 .ci/lib/downloads_sbom.py contents "$sbom" "$first_linux"
+
+# Signed checksums: packaging/sign.sh with a key made here and thrown away;
+# verified as a user would, with the release named in the trusted comment;
+# a changed SHA256SUMS fails.
+minisign -G -W -p "$work/test.pub" -s "$work/test.key" >/dev/null
+packaging/sign.sh "$work/downloads" "$work/test.key"
+verified=$(cd "$work/downloads" && minisign -Vm SHA256SUMS -p "$work/test.pub")
+echo "$verified"
+release_version=$(basename "$sbom" .cdx.json)
+grep -qxF "Trusted comment: ${release_version/-/ } SHA256SUMS" <<<"$verified" ||
+    { echo "the trusted comment does not name ${release_version/-/ }"; exit 1; }
+cp "$work/downloads/SHA256SUMS" "$work/SHA256SUMS.changed"
+# One hex digit of the first checksum, changed.
+digit=$(head -c 1 "$work/SHA256SUMS.changed")
+sed -i "1s/^./$([ "$digit" = 0 ] && echo 1 || echo 0)/" "$work/SHA256SUMS.changed"
+if minisign -Vm "$work/SHA256SUMS.changed" -x "$work/downloads/SHA256SUMS.minisig" -p "$work/test.pub"; then
+    echo "a changed SHA256SUMS passed verification"
+    exit 1
+fi
+echo "a changed SHA256SUMS is refused"
+rm "$work/downloads/SHA256SUMS.minisig"
+
+# A release is named after its version alone: with the Unreleased heading
+# gone, the top entry is 1.0.0's (in a copy, committed there). A top entry
+# for a version that project() does not have stops configuring.
+git clone -q . "$work/release"
+cd "$work/release"
+sed -i '/^## Unreleased$/,/^## /{/^## Unreleased$/d}' CHANGELOG.md
+git -c user.name=ci -c user.email=ci@invalid commit -qam "release entry on top"
+top=$(grep -m1 '^## ' CHANGELOG.md)
+cmake -S . -B build -DBINARY_DIGITS_TESTS=OFF >/dev/null
+version=$(sed -n 's/^VERSION=//p' build/version.txt)
+echo "top entry '$top': packages say $version; $(head -1 build/binary_digits.1)"
+[[ $top == "## $version ("* ]] || { echo "a release is not named $version"; exit 1; }
+sed -i "s/^## $version (/## 9.9.9 (/" CHANGELOG.md
+if out=$(cmake -S . -B build 2>&1); then
+    echo "configured with a top entry for another version"
+    exit 1
+fi
+grep -A1 "The top entry of CHANGELOG.md" <<<"$out"
+cd - >/dev/null
+

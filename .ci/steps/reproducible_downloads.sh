@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# The downloads that release_downloads made (build-downloads/, from HEAD),
+# made again by reprotest in a clone of HEAD, varying all it can here (not
+# the kernel, and no second user account), with a new zig cache, so that
+# what zig builds for each target (musl, compiler_rt) is compared too:
+# every file must be the same; on a difference, diffoscope's report is in
+# the log.
+# needs: +release_downloads reprotest diffoscope-minimal faketime disorderfs locales-all
+# shellcheck source=SCRIPTDIR/../lib/common.sh
+source "$(dirname "$0")/../lib/common.sh"
+[ "$(cat build-downloads/commit 2>/dev/null)" = "$(git rev-parse HEAD)" ] ||
+    { echo "build-downloads/ was not made from HEAD: run the step release_downloads first"; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+git clone -q . "$work/clone"
+zig=$(cmake/toolchains/zig/install.sh)
+# The first build is the one release_downloads made, laid out as reprotest
+# keeps a build of its own (its artifacts under source-root/, dated 0).
+control=$work/control/source-root
+mkdir -p "$control"
+cp -R build-downloads/downloads "$control/downloads"
+rm -f "$control/downloads/SHA256SUMS.minisig"
+(cd "$control" && touch -d@0 . .. downloads/*)
+# reprotest makes them once more, with another path, umask, time zone,
+# locale, host and domain name, clock, home folder, environment, search
+# path, number of processors, and file order, and a new zig cache, where
+# zig builds all it links again.
+reprotest --vary=-kernel,-user_group --control-build "$work/control" \
+    -c "cache=\$(mktemp -d) && trap 'rm -rf \"\$cache\"' EXIT && echo \"zig cache: \$cache\" &&
+        BINARY_DIGITS_ZIG=$(printf %q "$zig") ZIG_GLOBAL_CACHE_DIR=\$cache packaging/release.sh downloads" \
+    "$work/clone" 'downloads/*'
