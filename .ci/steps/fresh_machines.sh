@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# The README's quick start and test command on fresh machines, each a
-# minimal Debian made by mmdebstrap with nothing but what the README names
-# (CMake, make, g++, GoogleTest): Debian 12 (bookworm) and Debian 13
-# (trixie, g++ 14, CMake 3.31). On Debian 13 also the manual page's check
-# with groff 1.23, the bash builtin with bash's headers there, and clang 19
-# with warnings as errors and clang-tidy 19 on every C++ file but the
-# fuzzer's. The mirror is the first of /etc/apt/sources.list.d/*.sources.
-# Needs root (chroot) and mmdebstrap.
+# Fresh machines, each a minimal Debian made by mmdebstrap: on Debian 12
+# (bookworm), the README's quick start and test command with nothing but
+# what the README names (CMake, make, g++, GoogleTest), then .ci/run
+# --quick, which must install no cross compiler, no wine, no qemu and no
+# reprotest, and at most 150 packages in all since the minimal system; on
+# Debian 13 (trixie: g++ 14, clang 19, CMake 3.31, groff 1.23),
+# .ci/run --quick from the minimal system. The mirror is the first of
+# /etc/apt/sources.list.d/*.sources. Needs root (chroot).
 # needs: git mmdebstrap
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
@@ -17,44 +17,65 @@ fi
 mirror=$(awk '$1 == "URIs:" { print $2; exit }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
 mirror=${mirror:-http://deb.debian.org/debian}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-readme_packages=cmake,make,g++,libgtest-dev
+readme_packages=(cmake make g++ libgtest-dev)
 
-# fresh SUITE PACKAGES: a new minimal Debian SUITE with PACKAGES (comma
-# separated) and a clone of this checkout in /src; prints its folder.
+# fresh SUITE: a new minimal Debian SUITE in $work/SUITE, with a clone of
+# this checkout in /src, the host's name servers and /proc; sets root.
+mounted=()
+cleanup() {
+    local mount
+    for mount in "${mounted[@]}"; do umount "$mount"; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
 fresh() {
-    local root=$work/$1
-    mmdebstrap --quiet --variant=minbase --include="$2" "$1" "$root" "$mirror" >&2
+    root=$work/$1
+    mmdebstrap --quiet --variant=minbase "$1" "$root" "$mirror"
     git clone -q . "$root/src"
-    echo "$root"
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
+    mount -t proc proc "$root/proc"
+    mounted+=("$root/proc")
+}
+
+# in ROOT COMMAND: runs the shell COMMAND in ROOT's /src, its output in
+# $work/log, shown if it fails.
+in() {
+    chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
+        sh -c "cd /src && $2" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
+}
+
+# packages ROOT: the packages installed in ROOT, one a line.
+packages() {
+    # shellcheck disable=SC2016 # dpkg-query's own field, not the shell's
+    chroot "$1" dpkg-query -W -f='${Package}\n' | LC_ALL=C sort
 }
 
 # The README's commands, as its quick start gives them.
 # shellcheck disable=SC2016 # the chroot's shell expands them
-quick_start='cd /src &&
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build &&
+quick_start='cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build &&
     [ "$(./build/binary_digits -10)" = 0110 ] &&
     ctest --test-dir build --output-on-failure'
 
-echo "-- Debian 12 with $readme_packages"
-root=$(fresh bookworm "$readme_packages")
-chroot "$root" sh -c "$quick_start" >"$work/bookworm.log" 2>&1 ||
-    { cat "$work/bookworm.log"; exit 1; }
-grep 'tests passed' "$work/bookworm.log"
+echo "-- Debian 12, with ${readme_packages[*]}"
+fresh bookworm
+packages "$root" >"$work/minimal"
+in "$root" "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${readme_packages[*]}"
+in "$root" "$quick_start"
+grep 'tests passed' "$work/log"
+in "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL bash .ci/run --quick"
+tail -8 "$work/log"
+added=$(packages "$root" | LC_ALL=C comm -13 "$work/minimal" -)
+echo "Debian 12: the README's packages and .ci/run --quick added $(wc -l <<<"$added") packages"
+[ "$(wc -l <<<"$added")" -le 150 ] || { echo "more than 150:"; echo "$added"; exit 1; }
+if unwanted=$(grep -E -e '^(g\+\+|gcc|cpp)-[0-9]*-?[a-z0-9_]+-linux-gnu' -e 'mingw' -e '^wine' \
+    -e '^qemu' -e '^reprotest' <<<"$added"); then
+    echo "--quick installed what it does not need: $unwanted"
+    exit 1
+fi
 
-echo "-- Debian 13 with $readme_packages, groff, bash's headers, clang and clang-tidy"
-root=$(fresh trixie "$readme_packages,groff-base,bash-builtins,clang,clang-tidy")
-chroot "$root" sh -c "$quick_start" >"$work/trixie.log" 2>&1 ||
-    { cat "$work/trixie.log"; exit 1; }
-grep 'tests passed' "$work/trixie.log"
-grep -q 'bash builtin: built' "$work/trixie.log" || { echo "the bash builtin was not built"; exit 1; }
-mapfile -t sources < <(git ls-files '*.cpp' ':!fuzz/')
-# shellcheck disable=SC2016 # the script expands its own arguments
-chroot "$root" sh -c 'cd /src && clang-tidy --version | grep version &&
-    CXX=clang++ cmake -S . -B build-clang -DBINARY_DIGITS_WARNINGS_AS_ERRORS=ON \
-        -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null &&
-    cmake --build build-clang && ctest --test-dir build-clang &&
-    for file in "$@"; do clang-tidy -p build-clang --quiet "$file" || exit 1; done' \
-    _ "${sources[@]}" >"$work/trixie-clang.log" 2>&1 || { cat "$work/trixie-clang.log"; exit 1; }
-grep -E 'LLVM version|tests passed' "$work/trixie-clang.log"
-echo "Debian 12 and 13, fresh: the quick start and every test pass; clang-tidy 19 finds nothing"
+echo "-- Debian 13, .ci/run --quick"
+fresh trixie
+in "$root" "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends git"
+in "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL bash .ci/run --quick"
+tail -8 "$work/log"
+echo "Debian 12 and 13, fresh: the quick start passes on 12 and .ci/run --quick on both"

@@ -54,3 +54,17 @@ fi
 
 check_workflows .github/workflows/*.yml
 echo "shellcheck: no findings in the scripts or the workflow's run: blocks"
+
+# No script names a target: each comes from the table, so that adding one
+# is its toolchain file and its preset. A target is named by its toolchain
+# file's name (its triplet); a tool named after the triplet (TRIPLET-objdump)
+# is a program, not the target.
+named=
+while IFS=$'\t' read -r _ _ _ _ toolchain _; do
+    triplet=$(basename "$toolchain" .cmake)
+    if files=$(git grep -lP "(?<![\\w.-])\Q$triplet\E(?![\\w-])" -- .ci packaging .github); then
+        named+="$triplet: $(echo "$files" | tr '\n' ' ')"$'\n'
+    fi
+done < <(targets)
+[ -z "$named" ] || { echo "scripts that name a target:"; echo "$named"; exit 1; }
+echo "no script names a target"

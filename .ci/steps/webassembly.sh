@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the tool and its GoogleTest programs for each WebAssembly target of
-# the table (wasm32-wasi) and runs them under Node.js's WASI
+# the table and runs them under Node.js's WASI
 # (cmake/runners/wasi_run.sh); then runs the native command-line tests
 # (built here in build/) against the .wasm through the same runner.
 # needs: +quick_start
