@@ -37,9 +37,9 @@ fresh() {
     mounted+=("$root/proc")
 }
 
-# in ROOT COMMAND: runs the shell COMMAND in ROOT's /src, its output in
+# inside ROOT COMMAND: runs the shell COMMAND in ROOT's /src, its output in
 # $work/log, shown if it fails.
-in() {
+inside() {
     chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
         sh -c "cd /src && $2" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
 }
@@ -59,10 +59,10 @@ quick_start='cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build bui
 echo "-- Debian 12, with ${readme_packages[*]}"
 fresh bookworm
 packages "$root" >"$work/minimal"
-in "$root" "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${readme_packages[*]}"
-in "$root" "$quick_start"
+inside "$root" "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${readme_packages[*]}"
+inside "$root" "$quick_start"
 grep 'tests passed' "$work/log"
-in "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL bash .ci/run --quick"
+inside "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL bash .ci/run --quick"
 tail -8 "$work/log"
 added=$(packages "$root" | LC_ALL=C comm -13 "$work/minimal" -)
 echo "Debian 12: the README's packages and .ci/run --quick added $(wc -l <<<"$added") packages"
@@ -75,7 +75,7 @@ fi
 
 echo "-- Debian 13, .ci/run --quick"
 fresh trixie
-in "$root" "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends git"
-in "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL bash .ci/run --quick"
+inside "$root" "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends git"
+inside "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL bash .ci/run --quick"
 tail -8 "$work/log"
 echo "Debian 12 and 13, fresh: the quick start passes on 12 and .ci/run --quick on both"
