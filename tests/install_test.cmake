@@ -2,7 +2,9 @@
 # files land there, in the install directories the build was configured with
 # (the tool, its manual page, the license and, where it is built, the bash
 # builtin; or on Windows the tool, README.txt and LICENSE), and that the
-# installed tool runs.
+# installed tool runs. Then BUILD_DIR/uninstall.cmake takes all of them
+# away, with the folders the install made, and leaves the one that was
+# there before (PREFIX/share) and what it holds besides.
 # Takes BUILD_DIR, PREFIX, CONFIG, TOOL_NAME, WINDOWS (true for a Windows
 # build), BINDIR, MANDIR and DOCDIR (CMAKE_INSTALL_<dir>), BASH_BUILTIN (the
 # builtin's path in the prefix, or empty where it is not built) and EMULATOR_FILE,
@@ -10,8 +12,9 @@
 # (empty for a native build).
 #
 # The user's own installation is left alone: an inherited DESTDIR is ignored,
-# and build/install_manifest.txt, which every install rewrites, is put back
-# as it was, so that it still lists what the user installed.
+# and build/install_manifest.txt, which every install rewrites, and
+# build/installed.txt, the record that uninstall.cmake reads, are put back
+# as they were, so that they still list what the user installed.
 foreach(dir IN ITEMS BINDIR MANDIR DOCDIR)
     if(IS_ABSOLUTE "${${dir}}")
         message("CMAKE_INSTALL_${dir} is absolute (${${dir}}): skipping, since the files "
@@ -21,24 +24,36 @@ foreach(dir IN ITEMS BINDIR MANDIR DOCDIR)
 endforeach()
 
 set(manifest "${BUILD_DIR}/install_manifest.txt")
-if(EXISTS "${manifest}")
-    file(READ "${manifest}" saved_manifest)
-endif()
+set(record "${BUILD_DIR}/installed.txt")
+foreach(kept IN ITEMS manifest record)
+    if(EXISTS "${${kept}}")
+        file(READ "${${kept}}" saved_${kept})
+    endif()
+endforeach()
+# put_back: the user's manifest and record, as they were.
+function(put_back)
+    foreach(kept IN ITEMS manifest record)
+        if(DEFINED saved_${kept})
+            file(WRITE "${${kept}}" "${saved_${kept}}")
+        else()
+            file(REMOVE "${${kept}}")
+        endif()
+    endforeach()
+endfunction()
+file(REMOVE "${record}")
 unset(ENV{DESTDIR})
 file(REMOVE_RECURSE "${PREFIX}")
+file(MAKE_DIRECTORY "${PREFIX}/share/other")
 execute_process(
     COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}" --config "${CONFIG}"
     RESULT_VARIABLE result)
-if(DEFINED saved_manifest)
-    file(WRITE "${manifest}" "${saved_manifest}")
-else()
-    file(REMOVE "${manifest}")
-endif()
 if(NOT result EQUAL 0)
+    put_back()
     message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
 file(GLOB_RECURSE installed RELATIVE "${PREFIX}" "${PREFIX}/*")
+list(REMOVE_ITEM installed share/other)
 list(SORT installed)
 if(WINDOWS)
     set(expected LICENSE README.txt ${TOOL_NAME})
@@ -50,6 +65,7 @@ else()
 endif()
 list(SORT expected)
 if(NOT installed STREQUAL expected)
+    put_back()
     message(FATAL_ERROR "installed: ${installed}\nexpected: ${expected}")
 endif()
 
@@ -57,5 +73,16 @@ include("${EMULATOR_FILE}")
 execute_process(COMMAND ${emulator} "${tool}" -10
     OUTPUT_VARIABLE out RESULT_VARIABLE status)
 if(NOT out STREQUAL "0110" OR NOT status EQUAL 0)
+    put_back()
     message(FATAL_ERROR "installed tool wrote '${out}' with status ${status}")
+endif()
+
+# Uninstalled: nothing is left but the folder that was there before.
+execute_process(COMMAND "${CMAKE_COMMAND}" -P "${BUILD_DIR}/uninstall.cmake"
+    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+put_back()
+file(GLOB_RECURSE left LIST_DIRECTORIES true RELATIVE "${PREFIX}" "${PREFIX}/*")
+list(SORT left)
+if(NOT result EQUAL 0 OR NOT left STREQUAL "share;share/other")
+    message(FATAL_ERROR "uninstall.cmake (${result}) left: ${left}\n${out}")
 endif()

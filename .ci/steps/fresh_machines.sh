@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fresh machines, each a minimal Debian made by mmdebstrap: on Debian 12
 # (bookworm), the README's quick start and test command with nothing but
-# what the README names (CMake, make, g++, GoogleTest), then .ci/run
+# what the README names (CMake, make, g++, GoogleTest), its install into
+# /usr/local and its uninstall, which must leave /usr/local as it found it
+# (Debian's own empty folders there included), then .ci/run
 # --quick, which must install no cross compiler, no wine, no qemu and no
 # reprotest, and at most 150 packages in all since the minimal system; on
 # Debian 13 (trixie: g++ 14, clang 19, CMake 3.31, groff 1.23),
@@ -62,6 +64,11 @@ packages "$root" >"$work/minimal"
 inside "$root" "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${readme_packages[*]}"
 inside "$root" "$quick_start"
 grep 'tests passed' "$work/log"
+# shellcheck disable=SC2016 # the chroot's shell expands them
+inside "$root" 'find /usr/local | LC_ALL=C sort >/tmp/before &&
+    cmake --install build --prefix /usr/local && [ -x /usr/local/bin/binary_digits ] &&
+    cmake -P build/uninstall.cmake && find /usr/local | LC_ALL=C sort | diff /tmp/before -'
+echo "Debian 12: the README's install and uninstall leave /usr/local as it was"
 inside "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL bash .ci/run --quick"
 tail -8 "$work/log"
 added=$(packages "$root" | LC_ALL=C comm -13 "$work/minimal" -)

@@ -1,0 +1,69 @@
+# What each `cmake --install` of this build puts in place, recorded for
+# `cmake -P BUILD/uninstall.cmake` to take away: the files, and the folders
+# that the install made (those of its destinations that did not exist
+# before it), over every install since the last uninstall, whatever its
+# prefix (install_manifest.txt lists the last install's files only). An
+# install into a staging folder (DESTDIR, as packagers and cpack use) is
+# not recorded.
+# Reads BINARY_DIGITS_INSTALL_FOLDERS, the install destinations relative to
+# the prefix; include it before the first install rule. Writes, at install
+# time, BUILD/installed.txt ("file PATH" and "folder PATH" lines); the last
+# install rule checks that every file went into one of those destinations.
+set(binary_digits_installed ${PROJECT_BINARY_DIR}/installed.txt)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/uninstall_script.cmake.in
+    ${PROJECT_BINARY_DIR}/uninstall.cmake @ONLY)
+
+# First: which destinations, and which folders above them, are missing.
+install(CODE "set(binary_digits_folders [==[${BINARY_DIGITS_INSTALL_FOLDERS}]==])")
+install(CODE [[
+    set(binary_digits_made "")
+    if(NOT DEFINED ENV{DESTDIR} OR "$ENV{DESTDIR}" STREQUAL "")
+        foreach(folder IN LISTS binary_digits_folders)
+            set(path "${CMAKE_INSTALL_PREFIX}/${folder}")
+            cmake_path(NORMAL_PATH path)
+            string(REGEX REPLACE "/$" "" path "${path}")
+            while(NOT EXISTS "${path}" AND NOT path STREQUAL CMAKE_INSTALL_PREFIX)
+                list(APPEND binary_digits_made "${path}")
+                cmake_path(GET path PARENT_PATH path)
+            endwhile()
+        endforeach()
+        list(REMOVE_DUPLICATES binary_digits_made)
+    endif()
+]])
+
+# Last, after every other rule: the record.
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL install CODE "
+    set(binary_digits_record [==[${binary_digits_installed}]==])
+    set(binary_digits_folders [==[${BINARY_DIGITS_INSTALL_FOLDERS}]==])")
+cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL install CODE [[
+    if(NOT DEFINED ENV{DESTDIR} OR "$ENV{DESTDIR}" STREQUAL "")
+        set(lines "")
+        if(EXISTS "${binary_digits_record}")
+            file(STRINGS "${binary_digits_record}" lines)
+        endif()
+        set(destinations "")
+        foreach(folder IN LISTS binary_digits_folders)
+            set(path "${CMAKE_INSTALL_PREFIX}/${folder}")
+            cmake_path(NORMAL_PATH path)
+            string(REGEX REPLACE "/$" "" path "${path}")
+            list(APPEND destinations "${path}")
+        endforeach()
+        foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+            cmake_path(GET file PARENT_PATH parent)
+            cmake_path(NORMAL_PATH parent)
+            string(REGEX REPLACE "/$" "" parent "${parent}")
+            list(FIND destinations "${parent}" found)
+            if(found EQUAL -1)
+                message(FATAL_ERROR "${file} is in no folder of BINARY_DIGITS_INSTALL_FOLDERS "
+                    "(${binary_digits_folders}): uninstalling would leave its folder")
+            endif()
+            list(APPEND lines "file ${file}")
+        endforeach()
+        foreach(folder IN LISTS binary_digits_made)
+            list(APPEND lines "folder ${folder}")
+        endforeach()
+        list(REMOVE_DUPLICATES lines)
+        list(JOIN lines "\n" text)
+        file(WRITE "${binary_digits_record}" "${text}\n")
+    endif()
+]])
