@@ -13,8 +13,14 @@ mkdir -p "$work/bin"
 printf '#!/bin/sh\necho 0.11.0\n' >"$work/bin/zig"
 chmod +x "$work/bin/zig"
 
-# A stand-in where the installer puts zig: installed again, and checked.
-zig=$(XDG_CACHE_HOME="$work/cache" cmake/toolchains/zig/install.sh 2>/dev/null)
+# A stand-in where the installer puts zig (in a copy of the user's
+# installation, so that only the installer's own run downloads): installed
+# again, and checked.
+installed=$(cmake/toolchains/zig/install.sh)
+home=${installed%/node_modules/*}
+mkdir -p "$work/cache/binary_digits"
+cp -R "$home" "$work/cache/binary_digits/"
+zig=$work/cache/binary_digits/$(basename "$home")/${installed#"$home"/}
 cp "$work/bin/zig" "$zig"
 zig=$(XDG_CACHE_HOME="$work/cache" cmake/toolchains/zig/install.sh 2>"$work/install.log")
 cat "$work/install.log"
