@@ -3,6 +3,7 @@ code's licenses ask to travel with it. For packaging/release.sh:
 
   inventory.py linux PROGRAM ZIG OUTDIR
   inventory.py windows PROGRAM LINK_MAP MINGW_COPYRIGHT OUTDIR
+  inventory.py zig-windows PROGRAM ZIG OUTDIR
   inventory.py macos PROGRAM OUTDIR
 
 PROGRAM is the tool as linked before stripping. Writes OUTDIR/contains.json,
@@ -21,6 +22,10 @@ download. Only what the program holds is named:
   matched against Debian's machine-readable copyright file of mingw-w64
   (the last stanza that matches wins, as the format says); GCC's own
   objects are libgcc. Anything else fails.
+- zig-windows (built with zig): the modules of the PDB of a link with -g:
+  zig's MinGW-w64 run-time, each object's source found in zig's
+  lib/libc/mingw and its license read there (ZPL 2.1, or the public domain
+  where the file says so; any other fails), import stubs, and compiler_rt.
 - macos: the objects its debug map names, which must be our own: the tool
   loads the system's library and contains nobody else's code.
 """
@@ -99,18 +104,24 @@ def linux(program, zig, outdir):
         "summary": f"musl {musl_version}, the C library: MIT License ({NOTICES['musl']})",
     }]
     if compiler_rt:
-        with open(os.path.join(os.path.dirname(zig), "LICENSE"), encoding="utf-8") as text:
-            write_notice(outdir, NOTICES["compiler_rt"], text.read())
-        components.append({
-            "name": "compiler_rt", "version": zig_version, "licenses": ["MIT"],
-            "purl": f"pkg:generic/zig@{zig_version}#lib/compiler_rt",
-            "description": "zig's compiler run-time library: the parts of it that the compiler calls in "
-                           "the tool's place, such as 64-bit division on 32-bit processors",
-            "notice": NOTICES["compiler_rt"],
-            "summary": f"compiler_rt of zig {zig_version}, what the compiler calls in the tool's place: "
-                       f"MIT License ({NOTICES['compiler_rt']})",
-        })
+        components.append(compiler_rt_component(zig, zig_version, outdir))
     return components
+
+
+def compiler_rt_component(zig, zig_version, outdir):
+    """zig's compiler_rt, where any of it is linked in: zig's LICENSE is the
+    notice."""
+    with open(os.path.join(os.path.dirname(zig), "LICENSE"), encoding="utf-8") as text:
+        write_notice(outdir, NOTICES["compiler_rt"], text.read())
+    return {
+        "name": "compiler_rt", "version": zig_version, "licenses": ["MIT"],
+        "purl": f"pkg:generic/zig@{zig_version}#lib/compiler_rt",
+        "description": "zig's compiler run-time library: the parts of it that the compiler calls in "
+                       "the tool's place, such as 64-bit division on 32-bit processors",
+        "notice": NOTICES["compiler_rt"],
+        "summary": f"compiler_rt of zig {zig_version}, what the compiler calls in the tool's place: "
+                   f"MIT License ({NOTICES['compiler_rt']})",
+    }
 
 
 def debian_copyright(path):
@@ -219,6 +230,105 @@ def windows(program, link_map, copyright_path, outdir):
     return components
 
 
+def zig_windows(program, zig, outdir):
+    """A Windows tool built with zig: the modules of its PDB (the program
+    linked once with -g, its .pdb beside it), each our own code, zig's
+    compiler_rt, an import library's stub, or an object of the MinGW-w64
+    run-time that zig bundles and builds, whose source in zig's
+    lib/libc/mingw is found by the object's name. The run-time's COPYING
+    puts its code under the ZPL 2.1 but for the parts prominently marked as
+    being in the public domain, under a BSD license or the LGPL: a source
+    file that says it is in the public domain is named so, one that names
+    another license is refused, and the rest are ZPL 2.1."""
+    lib = os.path.join(os.path.dirname(zig), "lib")
+    mingw = os.path.join(lib, "libc", "mingw")
+    zig_version = run(zig, "version").strip()
+    pdb = os.path.splitext(program)[0] + ".pdb"
+    # Each module, and the object or archive it came from.
+    modules = re.findall(r"^\s*Mod [0-9]+ \| `([^`]*)`:?\s*\n\s*Obj: `([^`]*)`",
+                         run("llvm-pdbutil", "dump", "-modules", pdb), re.MULTILINE)
+    if not modules:
+        sys.exit(f"inventory: {pdb} lists no module: was {program} linked with -g?")
+    # The objects zig names after something else than their source.
+    renamed = {"crt2": "crt/crtexe.c", "dllcrt2": "crt/crtdll.c"}
+    sources, imports, compiler_rt, unknown = [], set(), False, []
+    for module, origin in modules:
+        base = os.path.basename(module)
+        if OURS.search(module) or OURS.search(origin):
+            continue
+        if module == "* Linker *":
+            continue
+        if re.fullmatch(r"(Import:)?[A-Za-z0-9._-]+\.dll", module):
+            imports.add(module.split(":")[-1])
+        elif base == "compiler_rt.lib.obj":
+            compiler_rt = True
+        elif base.endswith(".obj"):
+            stem = base[:-len(".obj")]
+            if stem in renamed:
+                found = [renamed[stem]]
+            else:
+                found = sorted(os.path.relpath(os.path.join(folder, name), mingw)
+                               for folder, _, names in os.walk(mingw) for name in names
+                               if name in (stem + ".c", stem + ".S", stem + ".cpp"))
+            if len(found) != 1:
+                unknown.append(f"{module} ({len(found)} sources in lib/libc/mingw)")
+            else:
+                sources.append(found[0])
+        else:
+            unknown.append(module)
+    if unknown:
+        sys.exit(f"inventory: {program} links code this script does not know: {unknown}")
+    if not sources:
+        sys.exit(f"inventory: {pdb} names no object of MinGW-w64's run-time")
+
+    by_license = {}
+    for source in sorted(set(sources)):
+        with open(os.path.join(mingw, source), encoding="utf-8", errors="replace") as file:
+            head = file.read(4000)
+        if re.search(r"public domain", head, re.IGNORECASE):
+            name = "public-domain"
+        elif re.search(r"\b(BSD|LGPL|GPL|General Public License|Apache|MIT License)\b", head):
+            sys.exit(f"inventory: lib/libc/mingw/{source} names a license other than the run-time's "
+                     "ZPL 2.1 or the public domain: it is not named here")
+        else:
+            name = "ZPL-2.1"
+        by_license.setdefault(name, []).append(source)
+    if imports:
+        by_license.setdefault("ZPL-2.1", []).append(
+            "lib-common/*.def.in (the import libraries of " + ", ".join(sorted(imports)) + ")")
+    with open(os.path.join(mingw, "COPYING"), encoding="utf-8") as text:
+        copying = text.read()
+    notice = ["The MinGW-w64 run-time code linked into binary_digits.exe, as zig " + zig_version,
+              "bundles it in lib/libc/mingw, by source file and license. Its COPYING, which",
+              "follows, puts it under the Zope Public License 2.1 but for the parts marked",
+              "as being in the public domain.", ""]
+    for name, files in sorted(by_license.items()):
+        label = "in the public domain, as each says" if name == "public-domain" else "ZPL 2.1 (COPYING, below)"
+        notice += ["=" * 72, f"{label}:", *("  " + f for f in files), ""]
+    notice += ["=" * 72, "COPYING", "", copying]
+    write_notice(outdir, NOTICES["mingw-w64-crt"], "\n".join(notice))
+    with open(os.path.join(lib, "libc", "include", "any-windows-any", "_mingw_mac.h"), encoding="utf-8") as header:
+        text = header.read()
+    version = ".".join(re.search(rf"#define __MINGW64_VERSION_{part} (\d+)", text).group(1)
+                       for part in ("MAJOR", "MINOR", "BUGFIX"))
+    licenses = sorted("ZPL-2.1" if name == "ZPL-2.1" else "LicenseRef-mingw-w64-public-domain"
+                      for name in by_license)
+    components = [{
+        "name": "mingw-w64-crt", "version": version, "licenses": licenses,
+        "purl": f"pkg:generic/zig@{zig_version}#lib/libc/mingw",
+        "cpe": f"cpe:2.3:a:mingw-w64:mingw-w64:{version}:*:*:*:*:*:*:*",
+        "description": f"the MinGW-w64 run-time, linked in statically ({len(set(sources))} of its source "
+                       f"files, and import libraries), as zig {zig_version} bundles it",
+        "notice": NOTICES["mingw-w64-crt"],
+        "summary": f"the MinGW-w64 run-time {version}, as zig bundles it: "
+                   + ", ".join("public domain" if n == "public-domain" else n for n in sorted(by_license))
+                   + f", file by file ({NOTICES['mingw-w64-crt']})",
+    }]
+    if compiler_rt:
+        components.append(compiler_rt_component(zig, zig_version, outdir))
+    return components
+
+
 def macos(program, outdir):
     objects = re.findall(r"\sOSO\s+(.*)$", run("llvm-nm", "-a", program), re.MULTILINE)
     foreign = [path for path in objects if not OURS.search(path)]
@@ -230,7 +340,7 @@ def macos(program, outdir):
 
 def inside(kind, components):
     """The README.txt section on what the download holds."""
-    tool = "binary_digits.exe" if kind == "windows" else "binary_digits"
+    tool = "binary_digits.exe" if kind.endswith("windows") else "binary_digits"
     if components:
         paragraphs = [f"{tool} is this project's code, under the MIT License (LICENSE), "
                       "linked statically with:"]
@@ -249,7 +359,8 @@ def inside(kind, components):
 
 def main(arguments):
     # Each kind, and how many arguments follow it (OUTDIR the last).
-    kinds = {"linux": (linux, 3), "windows": (windows, 4), "macos": (macos, 2)}
+    kinds = {"linux": (linux, 3), "windows": (windows, 4), "zig-windows": (zig_windows, 3),
+             "macos": (macos, 2)}
     if not arguments or arguments[0] not in kinds or len(arguments) != kinds[arguments[0]][1] + 1:
         sys.exit(__doc__)
     function, _ = kinds[arguments[0]]

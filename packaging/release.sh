@@ -35,7 +35,7 @@ if [ -n "$(ls -A "$out")" ]; then
     exit 2
 fi
 missing=()
-for command in git cmake g++ dpkg-shlibdeps rpmbuild rpm2archive x86_64-w64-mingw32-g++-posix \
+for command in git cmake g++ dpkg-shlibdeps rpmbuild rpm2archive x86_64-w64-mingw32-g++-posix llvm-pdbutil \
     x86_64-w64-mingw32-objdump strip-nondeterminism readelf llvm-nm python3; do
     command -v "$command" >/dev/null 2>&1 || missing+=("$command")
 done
@@ -157,9 +157,19 @@ while IFS=$'\t' read -r preset _ _ download _ system _ _ needs; do
             # ZIP keeps the builder's time zone, owner and file order;
             # strip-nondeterminism sets every member's time to
             # SOURCE_DATE_EPOCH and puts them in order.
-            build "$preset" "${zig_option[@]}" -DCMAKE_EXE_LINKER_FLAGS="-Wl,-Map=$work/$preset.map"
-            inventory "$preset" windows "$work/$preset/binary_digits.exe" "$work/$preset.map" \
-                /usr/share/doc/mingw-w64-common/copyright
+            if [ ${#zig_option[@]} -eq 0 ]; then
+                build "$preset" -DCMAKE_EXE_LINKER_FLAGS="-Wl,-Map=$work/$preset.map"
+                inventory "$preset" windows "$work/$preset/binary_digits.exe" "$work/$preset.map" \
+                    /usr/share/doc/mingw-w64-common/copyright
+            else
+                # zig's linker writes no map: a link with -g writes a PDB,
+                # whose modules tell what it holds; then linked stripped,
+                # with no debug information and no PDB named in it.
+                build "$preset" "${zig_option[@]}" -DCMAKE_EXE_LINKER_FLAGS="-nostdlib++ -g"
+                inventory "$preset" zig-windows "$work/$preset/binary_digits.exe" "$zig"
+                relink "$preset" "-s -nostdlib++"
+                rm -f "$work/$preset/binary_digits.pdb"
+            fi
             sed -i "s/binary_digits-VERSION/binary_digits-$version/" "$work/inventory/$preset/inside.txt"
             (cd "$work/$preset" && quietly cpack -G ZIP -D CPACK_BINARY_DIGITS_NOTICES="$work/inventory/$preset" \
                 -D CPACK_PACKAGE_FILE_NAME="${file%.zip}")

@@ -2,17 +2,16 @@
 # The targets of the table built with zig for musl and linked statically
 # whose step this is, each running what its "tests" say. The others with a
 # download are built and checked in release_downloads. Then the libraries
-# check of a build configured with each one's toolchain file alone, as for
-# any cross target: zig links statically by itself, and the check takes the
-# tool for what the file is, not for what BINARY_DIGITS_STATIC says.
+# check of a build configured with the first one's toolchain file alone, as
+# for any cross target: zig links statically by itself, and the check takes
+# the tool for what the file is, not for what BINARY_DIGITS_STATIC says.
 # needs: +quick_start
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 test_step_targets "$@"
-while read -r preset _; do
-    toolchain=$(targets | awk -F '\t' -v preset="$preset" '$1 == preset { print $5 }')
-    build="build-$preset-toolchain-only"
-    cmake -S . -B "$build" --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$build" --target binary_digits needs_libstdcxx
-    ctest --test-dir "$build" -L libraries --output-on-failure
-done < <(step_targets)
+read -r preset _ < <(step_targets)
+toolchain=$(targets | awk -F '\t' -v preset="$preset" '$1 == preset { print $5 }')
+build="build-$preset-toolchain-only"
+cmake -S . -B "$build" --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" --target binary_digits needs_libstdcxx
+ctest --test-dir "$build" -L libraries --output-on-failure

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Builds binary_digits.exe and its tests for each Windows target of the
-# table with mingw-w64 and runs them all under wine: the command-line tests
-# as a Windows program that starts the tool as Windows programs do. Then
-# checks the DLLs, makes the ZIP, and builds the tests without POSIX.
-# needs: +quick_start
+# table and runs what its "tests" say under wine (x64): the command-line
+# tests as a Windows program that starts the tool as Windows programs do;
+# where nothing here runs them (ARM64), checks that each program is a
+# console program for the target's processor. Then lists the DLLs the tool
+# imports, makes the ZIP, and, for the first target, builds the tests
+# without POSIX.
+# needs: +quick_start llvm
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 posix=$(mktemp -d)
@@ -55,7 +58,27 @@ while read -r preset tests; do
     [ -z "$build" ] || stop_wine "$build"
     build=build-$preset
     test_target "$preset" "$tests"
-    LC_ALL=C x86_64-w64-mingw32-objdump -p "$build/binary_digits.exe" | grep 'DLL Name'
+    if [ "$tests" = none ]; then
+        # The machine its toolchain file's processor has (the table reads
+        # it for a target with a download).
+        processor=$(targets | awk -F '\t' -v preset="$preset" '$1 == preset { print $7 }')
+        case $processor in
+            ARM64) machine=IMAGE_FILE_MACHINE_ARM64 ;;
+            x86_64 | AMD64) machine=IMAGE_FILE_MACHINE_AMD64 ;;
+            *) echo "no machine known for $processor"; exit 1 ;;
+        esac
+        for program in "$build/binary_digits.exe" "$build"/tests/{conversion,command_line,model}_test.exe; do
+            headers=$(LC_ALL=C llvm-readobj --file-headers "$program")
+            if ! grep -q "Machine: $machine " <<<"$headers" ||
+                ! grep -q 'Subsystem: IMAGE_SUBSYSTEM_WINDOWS_CUI' <<<"$headers"; then
+                echo "$program is not a console program for $processor:"
+                echo "$headers"
+                exit 1
+            fi
+            echo "$program: $machine, console"
+        done
+    fi
+    LC_ALL=C llvm-readobj --coff-imports "$build/binary_digits.exe" | grep 'Name: .*\.dll'
     rm -f "$build"/*.zip
     (cd "$build" && cpack -G ZIP >/dev/null)
     zip=$(echo "$build"/binary_digits-*.zip)
@@ -66,9 +89,12 @@ while read -r preset tests; do
         grep -qx "$top/$file" <<<"$listing" || { echo "ZIP lacks $file"; exit 1; }
     done
 
-    cmake --preset "$preset" -B "$build-no-posix" \
-        -DCMAKE_CXX_FLAGS="-I$posix -include $posix/poison_posix.h" >/dev/null
-    cmake --build "$build-no-posix" --target conversion_test model_test command_line_test \
-        binary_digits_unbuffered
-    echo "$preset: the test programs build without POSIX headers, functions or constants"
+    if [ -z "${no_posix_checked-}" ]; then
+        cmake --preset "$preset" -B "$build-no-posix" \
+            -DCMAKE_CXX_FLAGS="-I$posix -include $posix/poison_posix.h" >/dev/null
+        cmake --build "$build-no-posix" --target conversion_test model_test command_line_test \
+            binary_digits_unbuffered
+        echo "$preset: the test programs build without POSIX headers, functions or constants"
+        no_posix_checked=yes
+    fi
 done < <(step_targets)

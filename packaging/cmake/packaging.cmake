@@ -66,7 +66,11 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1")
 
-if(WIN32)
+# The ZIP's own name; packaging/release.sh gives each download the name its
+# target has in the table (CMakePresets.json).
+if(WIN32 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(ARM64|aarch64)$")
+    set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${BINARY_DIGITS_PACKAGE_VERSION}-win-arm64)
+elseif(WIN32)
     set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${BINARY_DIGITS_PACKAGE_VERSION}-win64)
 endif()
 
