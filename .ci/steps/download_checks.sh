@@ -3,7 +3,10 @@
 # HEAD): SHA256SUMS; the SBOM, against CycloneDX's strict schema; each
 # download holds the notices of what its SBOM says it contains; each Linux
 # tool is static-pie and passes the native command-line tests under the
-# emulator its toolchain file names; each macOS tool is a Mach-O of its
+# emulator its toolchain file names, and a 32-bit ARM one is built for the
+# ARM architecture its processor names; each Windows .exe is a console
+# program for its processor that holds our code and imports only what
+# Windows has; each macOS tool is a Mach-O of its
 # processor whose signature matches its pages; the packages require the
 # glibc version that their tool needs; packaging/sign.sh's signature, made
 # with a throwaway key, verifies as a user would and refuses a changed
@@ -53,10 +56,23 @@ unpack() {
     echo "$1: $(LC_ALL=C file -b "$tool")"
 }
 
-# linux FILE EMULATOR: the Linux tool of FILE is static-pie and passes the
-# native command-line tests, run under EMULATOR ("-" for none).
+# linux FILE EMULATOR PROCESSOR: the Linux tool of FILE is static-pie and
+# passes the native command-line tests, run under EMULATOR ("-" for none);
+# for a 32-bit ARM PROCESSOR (armv6, armv7), its ARM attributes name that
+# architecture, and VFP.
 linux() {
     unpack "$1"
+    if [[ $3 == armv[0-9]* ]]; then
+        local attributes
+        attributes=$(LC_ALL=C readelf -A "$tool")
+        if ! grep -Eq "^ *Tag_CPU_arch: v${3#armv}([^0-9]|\$)" <<<"$attributes" ||
+            ! grep -q '^ *Tag_FP_arch: VFP' <<<"$attributes"; then
+            echo "$tool is not built for $3 with VFP:"
+            echo "$attributes"
+            exit 1
+        fi
+        echo "$1: $(grep -E 'Tag_CPU_arch:|Tag_FP_arch:' <<<"$attributes" | tr -s ' ' | tr '\n' ' ')"
+    fi
     # static-pie: position-independent (ELF type DYN), with no interpreter
     # and no library to load.
     if LC_ALL=C readelf -lW "$tool" | grep -q 'program interpreter' ||
@@ -85,15 +101,42 @@ macos() {
     python3 .ci/lib/macho_signature.py "$tool" "$required"
 }
 
-# windows FILE: the ZIP holds the notices of the MinGW-w64 code its .exe
-# contains.
+# windows FILE PROCESSOR: the ZIP holds the tool, README.txt, LICENSE and
+# the notices of what its SBOM entry says the .exe contains; the .exe is a
+# console program for PROCESSOR that holds our code (the usage note) and
+# imports only what Windows itself has.
 windows() {
-    local zip_listing notice
+    local zip_listing notice top exe headers machine
     zip_listing=$(cd "$work" && cmake -E tar tf "$work/downloads/$1")
     echo "$zip_listing"
-    for notice in $(notices "$1"); do
-        grep -q "/$notice\$" <<<"$zip_listing" || { echo "$1 lacks $notice"; exit 1; }
+    top=$(basename "$1" .zip)
+    for notice in binary_digits.exe README.txt LICENSE $(notices "$1"); do
+        grep -qx "$top/$notice" <<<"$zip_listing" || { echo "$1 lacks $notice"; exit 1; }
     done
+    mkdir -p "$work/unzipped"
+    (cd "$work/unzipped" && cmake -E tar xf "$work/downloads/$1")
+    exe=$work/unzipped/$top/binary_digits.exe
+    case $2 in
+        ARM64) machine=IMAGE_FILE_MACHINE_ARM64 ;;
+        x86_64 | AMD64) machine=IMAGE_FILE_MACHINE_AMD64 ;;
+        *) echo "no machine known for $2"; exit 1 ;;
+    esac
+    headers=$(LC_ALL=C llvm-readobj --file-headers "$exe")
+    if ! grep -q "Machine: $machine " <<<"$headers" ||
+        ! grep -q 'Subsystem: IMAGE_SUBSYSTEM_WINDOWS_CUI' <<<"$headers"; then
+        echo "$exe is not a console program for $2:"
+        echo "$headers"
+        exit 1
+    fi
+    grep -qaF 'Note (En): Values exceeding the MAX or MIN limits' "$exe" ||
+        { echo "$exe does not hold the usage note"; exit 1; }
+    local dlls
+    dlls=$(LC_ALL=C llvm-readobj --coff-imports "$exe" | sed -n 's/^ *Name: \(.*\.dll\)$/\1/p' | LC_ALL=C sort -u)
+    if grep -qviE '^(kernel32|msvcrt|api-ms-win-crt-[a-z]+-l1-1-0)\.dll$' <<<"$dlls"; then
+        echo "$exe imports what Windows may not have: $(tr '\n' ' ' <<<"$dlls")"
+        exit 1
+    fi
+    echo "$1: $machine, console, the usage note, importing $(tr '\n' ' ' <<<"$dlls")"
 }
 
 # Each download of the table, made from HEAD's version.
@@ -107,10 +150,17 @@ while IFS=$'\t' read -r preset _ _ download _ system processor emulator _; do
     [ "$download" != - ] || continue
     file=${download/-V-/-$version-}
     [ -f "$work/downloads/$file" ] || { echo "no $file, the download of $preset"; exit 1; }
+    # The README's Download table names it, outright or as one ARCH of
+    # binary_digits-V-ARCH-linux-musl.tar.gz.
+    arch=${download#binary_digits-V-}
+    arch=${arch%-linux-musl.tar.gz}
+    grep -qF "\`$download\`" README.md ||
+        { grep -qF "\`binary_digits-V-ARCH-linux-musl.tar.gz\`" README.md && grep -qF "\`$arch\`" README.md; } ||
+        { echo "README.md's Download table does not name $download"; exit 1; }
     case $system in
-        Linux) linux "$file" "$emulator"; first_linux=${first_linux:-$file} ;;
+        Linux) linux "$file" "$emulator" "$processor"; first_linux=${first_linux:-$file} ;;
         Darwin) macos "$file" "$processor" ;;
-        Windows) windows "$file" ;;
+        Windows) windows "$file" "$processor" ;;
         *) echo "no check for $file ($system)"; exit 1 ;;
     esac
 done < <(targets)
