@@ -19,15 +19,40 @@
 # CMAKE_BUILD_PARALLEL_LEVEL parallel jobs where it is set.
 # Needs git, CMake, g++, dpkg-dev, rpm, g++-mingw-w64-x86-64-posix,
 # strip-nondeterminism, readelf, llvm-nm, python3, Debian's mingw-w64
-# copyright file, bash's headers for loadables (bash-builtins), and zig:
-# BINARY_DIGITS_ZIG, else the pinned version, which
-# cmake/toolchains/zig/install.sh installs when it is missing.
+# copyright file, bash's headers for loadables (bash-builtins), and the
+# pinned zig, which cmake/toolchains/zig/install.sh installs when it is
+# missing (BINARY_DIGITS_ZIG may name it where it is elsewhere).
+# It refuses a checkout with uncommitted changes to tracked files (the
+# downloads would be named after HEAD, which does not hold them), unless
+# --uncommitted is given to try it, and then the version says so
+# (VERSION.uncommitted); and an exported SOURCE_DATE_EPOCH that is not HEAD's
+# commit time, which would give every download other bytes than the
+# published ones under the same name.
 set -euo pipefail
+uncommitted=no
+if [ "${1-}" = --uncommitted ]; then
+    uncommitted=yes
+    shift
+fi
 if [ $# -ne 1 ]; then
-    echo "usage: $0 OUTDIR" >&2
+    echo "usage: $0 [--uncommitted] OUTDIR" >&2
     exit 2
 fi
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+changes=$(git -C "$source_dir" status --porcelain --untracked-files=no)
+if [ -n "$changes" ] && [ "$uncommitted" = no ]; then
+    { echo "release: the checkout has uncommitted changes to tracked files:"; echo "$changes"
+      echo "release: the downloads are made of HEAD, which does not hold them, and would be"
+      echo "named after it; commit them, or give --uncommitted to try (the version then says so)"
+    } >&2
+    exit 2
+fi
+commit_time=$(git -C "$source_dir" log -1 --no-show-signature --format=%ct)
+if [ -n "${SOURCE_DATE_EPOCH+set}" ] && [ "$SOURCE_DATE_EPOCH" != "$commit_time" ]; then
+    echo "release: SOURCE_DATE_EPOCH is '$SOURCE_DATE_EPOCH', not HEAD's commit time, $commit_time:" \
+        "every download would carry it and differ from the published ones; unset it" >&2
+    exit 2
+fi
 mkdir -p "$1"
 out=$(cd "$1" && pwd)
 if [ -n "$(ls -A "$out")" ]; then
@@ -44,7 +69,14 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "release: not found: ${missing[*]}; .ci/lib/install_tools.sh installs them (Debian, as root)" >&2
     exit 2
 fi
-zig=${BINARY_DIGITS_ZIG:-$("$source_dir/cmake/toolchains/zig/install.sh")}
+# The pinned zig, checked whole (what it links into the tools and the
+# versions the SBOM gives come from its lib/): installed where it is
+# missing, or the one BINARY_DIGITS_ZIG names, which must be the same.
+if [ -n "${BINARY_DIGITS_ZIG-}" ]; then
+    zig=$("$source_dir/cmake/toolchains/zig/install.sh" --check "$BINARY_DIGITS_ZIG")
+else
+    zig=$("$source_dir/cmake/toolchains/zig/install.sh")
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -63,9 +95,16 @@ quietly cmake --build "$work/dist" --target dist
 archive=$(echo "$work"/dist/binary_digits-*.tar.gz)
 name=$(basename "$archive" .tar.gz)
 version=${name#binary_digits-}
-cp "$archive" "$out/"
 tar xzf "$archive" -C "$work"
 src=$work/$name
+if [ "$uncommitted" = yes ] && [ -n "$changes" ]; then
+    # Named so that nobody takes it for HEAD's (the archive's folder keeps
+    # HEAD's name).
+    version=$version.uncommitted
+    echo "$version" >"$src/PACKAGE_VERSION"
+    echo "release: uncommitted changes: the downloads are named $version" >&2
+fi
+cp "$archive" "$out/binary_digits-$version.tar.gz"
 SOURCE_DATE_EPOCH=$(cat "$src/SOURCE_DATE_EPOCH")
 export SOURCE_DATE_EPOCH
 
@@ -215,7 +254,7 @@ dpkg-deb --fsys-tarfile "$out/$deb" | tar -xO ./usr/lib/bash/binary_digits >"$wo
 tar -xzOf "$work/package.rpm.tgz" ./usr/lib/bash/binary_digits >"$work/rpm-builtin"
 manifest "$deb" "$work/deb-tool" "" "$requires" "$work/deb-builtin" "$builtin_requires"
 manifest "$rpm" "$work/rpm-tool" "" "$requires" "$work/rpm-builtin" "$builtin_requires"
-manifest "$name.tar.gz" "" ""
+manifest "binary_digits-$version.tar.gz" "" ""
 
 # The bill of materials, CycloneDX 1.6 (packaging/sbom.py), with the tools
 # that built the downloads.

@@ -7,7 +7,11 @@
 # too, names the release, "binary_digits VERSION SHA256SUMS", so that the
 # SHA256SUMS of another release, with its own good signature, cannot pass
 # for this one's. Signing is a step of its own, so that the downloads stay
-# reproducible and no key is needed to make them. Users verify with
+# reproducible and no key is needed to make them. It signs only checksums
+# that hold: every file SHA256SUMS lists must be there and match, and every
+# file of OUTDIR must be listed. The new signature is written beside the old
+# one and takes its place only once minisign has made it, so that a wrong
+# key or password leaves the old signature as it was. Users verify with
 #   minisign -Vm SHA256SUMS -p minisign.pub
 # and read the trusted comment it prints.
 set -euo pipefail
@@ -28,7 +32,27 @@ if [ -z "$versions" ] || [ "$(wc -l <<<"$versions")" -ne 1 ]; then
     echo "sign: SHA256SUMS names no single source archive binary_digits-VERSION.tar.gz" >&2
     exit 1
 fi
+# The checksums hold for every file, and list every file.
+if ! failed=$(cd "$out" && LC_ALL=C sha256sum --strict --quiet -c SHA256SUMS 2>&1); then
+    echo "sign: SHA256SUMS does not hold, nothing signed:" >&2
+    echo "$failed" >&2
+    exit 1
+fi
+unlisted=$(cd "$out" && for file in *; do
+    case $file in SHA256SUMS | SHA256SUMS.minisig | SHA256SUMS.minisig.new) continue ;; esac
+    LC_ALL=C awk -v file="$file" 'substr($0, 67) == file { found = 1 } END { exit !found }' \
+        SHA256SUMS || echo "$file"
+done)
+if [ -n "$unlisted" ]; then
+    echo "sign: SHA256SUMS does not list: $unlisted; nothing signed" >&2
+    exit 1
+fi
 comment="binary_digits $versions SHA256SUMS"
-rm -f "$out/SHA256SUMS.minisig"
-minisign -S -s "$key" -m "$out/SHA256SUMS" -x "$out/SHA256SUMS.minisig" -t "$comment"
+rm -f "$out/SHA256SUMS.minisig.new"
+if ! minisign -S -s "$key" -m "$out/SHA256SUMS" -x "$out/SHA256SUMS.minisig.new" -t "$comment"; then
+    rm -f "$out/SHA256SUMS.minisig.new"
+    echo "sign: minisign failed; SHA256SUMS.minisig is as it was" >&2
+    exit 1
+fi
+mv "$out/SHA256SUMS.minisig.new" "$out/SHA256SUMS.minisig"
 echo "signed: $out/SHA256SUMS.minisig, trusted comment '$comment'"

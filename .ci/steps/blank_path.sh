@@ -14,7 +14,10 @@ git clone -q . "$clone"
 echo "-- in '$clone'"
 bash "$clone/.ci/steps/quick_start.sh"
 bash "$clone/.ci/steps/webassembly.sh"
-bash "$clone/.ci/steps/windows.sh"
+# The Windows targets whose programs run here (wine); the others build as
+# the windows step builds them, where the path plays no part.
+mapfile -t run_here < <(targets | awk -F '\t' '$2 == "windows" && $3 != "none" { print $1 }')
+bash "$clone/.ci/steps/windows.sh" "${run_here[@]}"
 # The block of shell after each marker, run in the clone.
 awk '/<!-- run by the blank_path step/ { marked = 1; next }
     marked && /^```/ { if (inside) { marked = inside = 0; print "" } else inside = 1; next }

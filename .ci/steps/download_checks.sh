@@ -206,6 +206,37 @@ if minisign -Vm "$work/SHA256SUMS.changed" -x "$work/downloads/SHA256SUMS.minisi
     exit 1
 fi
 echo "a changed SHA256SUMS is refused"
+# sign.sh with a key file that is no key: it fails, and the good signature
+# stays as it was.
+cp "$work/downloads/SHA256SUMS.minisig" "$work/good.minisig"
+echo "not a key" >"$work/bad.key"
+if packaging/sign.sh "$work/downloads" "$work/bad.key" </dev/null >"$work/sign.log" 2>&1; then
+    cat "$work/sign.log"
+    echo "sign.sh signed with a bad key"
+    exit 1
+fi
+cmp -s "$work/good.minisig" "$work/downloads/SHA256SUMS.minisig" ||
+    { echo "sign.sh with a bad key lost the good signature"; exit 1; }
+echo "sign.sh with a bad key: refused, the signature as it was"
+# A download changed after SHA256SUMS was made, or one it does not list:
+# sign.sh refuses to sign.
+for change in changed unlisted; do
+    cp -R "$work/downloads" "$work/$change"
+    if [ "$change" = changed ]; then
+        printf 'x' >>"$work/$change/$(basename "$sbom")"
+    else
+        echo extra >"$work/$change/extra.txt"
+    fi
+    if packaging/sign.sh "$work/$change" "$work/test.key" >"$work/sign.log" 2>&1; then
+        cat "$work/sign.log"
+        echo "sign.sh signed a folder with a $change file"
+        exit 1
+    fi
+    grep -q 'nothing signed' "$work/sign.log" || { cat "$work/sign.log"; exit 1; }
+    cmp -s "$work/good.minisig" "$work/$change/SHA256SUMS.minisig" ||
+        { echo "sign.sh changed the signature of a folder it refused"; exit 1; }
+    echo "sign.sh with a $change file: refused ($(head -1 "$work/sign.log"))"
+done
 rm "$work/downloads/SHA256SUMS.minisig"
 
 # A release is named after its version alone: with the Unreleased heading
@@ -228,3 +259,27 @@ fi
 grep -A1 "The top entry of CHANGELOG.md" <<<"$out"
 cd - >/dev/null
 
+
+# release.sh names what it makes: in a clone with a tracked file changed it
+# refuses, and so it does with an exported SOURCE_DATE_EPOCH that is not the
+# commit's time; neither makes anything.
+git clone -q . "$work/modified"
+git clone -q . "$work/epoch"
+echo "# changed" >>"$work/modified/packaging/release.sh"
+for refusal in uncommitted epoch; do
+    clone=$work/modified
+    environment=()
+    if [ "$refusal" = epoch ]; then
+        clone=$work/epoch
+        environment=(SOURCE_DATE_EPOCH=1)
+    fi
+    if env "${environment[@]}" "$clone/packaging/release.sh" "$work/refused-$refusal" >"$work/refusal.log" 2>&1; then
+        echo "release.sh made downloads with the $refusal refusal's cause"
+        exit 1
+    fi
+    expected='uncommitted changes'
+    [ "$refusal" = uncommitted ] || expected='SOURCE_DATE_EPOCH is'
+    grep -q "$expected" "$work/refusal.log" || { cat "$work/refusal.log"; exit 1; }
+    [ -z "$(ls -A "$work/refused-$refusal" 2>/dev/null)" ] || { echo "release.sh refused but made files"; exit 1; }
+    echo "release.sh refuses: $(head -1 "$work/refusal.log")"
+done

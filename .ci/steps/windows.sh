@@ -5,7 +5,7 @@
 # where nothing here runs them (ARM64), checks that each program is a
 # console program for the target's processor. Then lists the DLLs the tool
 # imports, makes the ZIP, and, for the first target, builds the tests
-# without POSIX.
+# without POSIX. Takes preset names to run only those.
 # needs: +quick_start llvm
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
@@ -53,6 +53,7 @@ cat >"$posix/poison_posix.h" <<'HEADER'
 HEADER
 
 while read -r preset tests; do
+    [ $# -eq 0 ] || [[ " $* " == *" $preset "* ]] || continue
     # The wine launcher keeps one wine server for the run; it is stopped at
     # the end rather than left to linger.
     [ -z "$build" ] || stop_wine "$build"
