@@ -12,13 +12,16 @@ cmake_push_check_state()
 # the folders the compiler ran in relative to the build folder, so that
 # sources and a build folder elsewhere, inside the sources or outside, give
 # the same bytes. Where both maps match (a build folder inside the sources),
-# the last given wins, in g++ and clang++ alike. gcov needs the full paths,
+# the last given wins, in g++ and clang++ alike. The first map is for the
+# build folder itself, where Ninja runs the compiler (make runs it in each
+# subfolder, which the later maps cover). gcov needs the full paths,
 # and so does a debugger started from another folder (the dev preset).
 if(NOT MSVC AND NOT BINARY_DIGITS_COVERAGE AND BINARY_DIGITS_MAP_PATHS)
     check_cxx_compiler_flag(-ffile-prefix-map=/a=b BINARY_DIGITS_CXX_HAS_FILE_PREFIX_MAP)
     if(BINARY_DIGITS_CXX_HAS_FILE_PREFIX_MAP)
         target_compile_options(binary_digits_settings INTERFACE
-            -ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+            -ffile-prefix-map=${PROJECT_BINARY_DIR}=. -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
+            -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
     endif()
 endif()
 
