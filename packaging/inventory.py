@@ -20,7 +20,8 @@ download. Only what the program holds is named:
 - windows (MinGW-w64): the archive members and objects the link map says
   were linked, and the source files their debug information names, each
   matched against Debian's machine-readable copyright file of mingw-w64
-  (the last stanza that matches wins, as the format says); GCC's own
+  (each stanza that names the file by a pattern of files applies, else the
+  last that matches, as the format says); GCC's own
   objects are libgcc. Anything else fails.
 - zig-windows (built with zig): the modules of the PDB of a link with -g:
   zig's MinGW-w64 run-time, each object's source found in zig's
@@ -183,35 +184,49 @@ def windows(program, link_map, copyright_path, outdir):
     if not sources:
         sys.exit(f"inventory: {program} has no debug information of mingw-w64's run-time, "
                  "so its source files, and their licenses, cannot be told")
+    compiled = len(sources)
     # The import libraries (libkernel32.a and the like) come from the
     # run-time's .def files, which the file's first stanza covers.
     if any(os.path.basename(archive) in ("libkernel32.a", "libmsvcrt.a") for archive, _ in members):
         sources.append("mingw-w64-crt/lib64/*.def (import libraries)")
+    # The stanzas that cover each file: those that name it by a pattern of
+    # files (not a folder's "*") all apply, as where a file holds code under
+    # two licenses; else the last that matches, as the format says.
     chosen = {}
     for source in sources:
-        match = None
+        named, last = [], None
         for stanza in stanzas:
-            if any(fnmatch.fnmatchcase(source, pattern) for pattern in stanza[0]):
-                match = stanza
-        if match is None:
+            patterns = [pattern for pattern in stanza[0] if fnmatch.fnmatchcase(source, pattern)]
+            if patterns:
+                last = stanza
+                if any(os.path.basename(pattern) != "*" for pattern in patterns):
+                    named.append(stanza)
+        if last is None:
             sys.exit(f"inventory: no license in {copyright_path} covers {source}")
-        chosen.setdefault((match[1], match[2], match[3]), []).append(source)
+        for match in named or [last]:
+            chosen.setdefault((match[1], match[2], match[3]), []).append(source)
     notice = ["The MinGW-w64 run-time code linked into binary_digits.exe, by source file, with the",
               "copyright and license of each, as Debian's mingw-w64 package records them.", ""]
     spdx = {"ZPL-2.1": "ZPL-2.1"}
-    licenses = []
+    licenses, license_texts = [], {}
     for (holder, name, body), files in sorted(chosen.items(), key=lambda item: item[0][1]):
         notice += ["=" * 72, "Files: " + "\n       ".join(files), f"Copyright: {holder}", f"License: {name}", ""]
         notice += [body or texts.get(name, ""), ""]
-        licenses.append(spdx.get(name, f"LicenseRef-mingw-w64-{name}"))
+        identifier = spdx.get(name, f"LicenseRef-mingw-w64-{name}")
+        licenses.append(identifier)
+        if identifier.startswith("LicenseRef-"):
+            license_texts.setdefault(identifier, body or texts.get(name, ""))
     write_notice(outdir, NOTICES["mingw-w64-crt"], "\n".join(notice))
-    version = run("dpkg-query", "-W", "-f=${Version}", "mingw-w64-common").split("-")[0]
+    package_version = run("dpkg-query", "-W", "-f=${Version}", "mingw-w64-x86-64-dev")
+    version = package_version.split("-")[0]
     gcc_version = run("dpkg-query", "-W", "-f=${Version}", "gcc-mingw-w64-x86-64-posix").split("-")[0]
     components = [{
         "name": "mingw-w64-crt", "version": version, "licenses": sorted(set(licenses)),
-        "purl": f"pkg:deb/debian/mingw-w64-x86-64-dev@{version}",
+        "license_texts": license_texts,
+        "purl": f"pkg:deb/debian/mingw-w64-x86-64-dev@{package_version}?arch=all",
         "cpe": f"cpe:2.3:a:mingw-w64:mingw-w64:{version}:*:*:*:*:*:*:*",
-        "description": f"the MinGW-w64 run-time, linked in statically ({len(sources)} of its source files)",
+        "description": f"the MinGW-w64 run-time, linked in statically ({compiled} of its source files, "
+                       "and its import libraries)",
         "notice": NOTICES["mingw-w64-crt"],
         "summary": f"the MinGW-w64 run-time {version}: "
                    + ", ".join(sorted({name for _, name, _ in chosen}))
@@ -313,8 +328,19 @@ def zig_windows(program, zig, outdir):
                        for part in ("MAJOR", "MINOR", "BUGFIX"))
     licenses = sorted("ZPL-2.1" if name == "ZPL-2.1" else "LicenseRef-mingw-w64-public-domain"
                       for name in by_license)
+    license_texts = {}
+    if "public-domain" in by_license:
+        # What such a file says of itself: the opening comment of the first.
+        with open(os.path.join(mingw, by_license["public-domain"][0]), encoding="utf-8") as file:
+            opening = re.match(r"\s*/\*(.*?)\*/", file.read(), re.DOTALL)
+        lines = [re.sub(r"^\s*\*? ?", "", line) for line in (opening.group(1) if opening else "").splitlines()]
+        statement = "\n".join(lines).strip("\n")
+        license_texts["LicenseRef-mingw-w64-public-domain"] = (
+            "Each file under this license says that it is in the public domain; "
+            f"lib/libc/mingw/{by_license['public-domain'][0]} says:\n\n{statement}")
     components = [{
         "name": "mingw-w64-crt", "version": version, "licenses": licenses,
+        "license_texts": license_texts,
         "purl": f"pkg:generic/zig@{zig_version}#lib/libc/mingw",
         "cpe": f"cpe:2.3:a:mingw-w64:mingw-w64:{version}:*:*:*:*:*:*:*",
         "description": f"the MinGW-w64 run-time, linked in statically ({len(set(sources))} of its source "

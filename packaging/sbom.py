@@ -35,10 +35,15 @@ def hashes(path):
             {"alg": "SHA-512", "content": hashlib.sha512(data).hexdigest()}]
 
 
-def licenses(names):
-    """CycloneDX licenses: SPDX ids where there are, else one expression."""
-    if all(name in SPDX_IDS for name in names):
-        return [{"license": {"id": name}} for name in names]
+def licenses(names, texts=None):
+    """CycloneDX licenses: SPDX ids where there are, and a license's name
+    with its text for each LicenseRef the component defines; else one SPDX
+    expression."""
+    texts = texts or {}
+    if all(name in SPDX_IDS or name in texts for name in names):
+        return [{"license": {"id": name}} if name in SPDX_IDS else
+                {"license": {"name": name, "text": {"contentType": "text/plain", "content": texts[name]}}}
+                for name in names]
     return [{"expression": " AND ".join(f"({n})" if " " in n else n for n in names)}]
 
 
@@ -48,7 +53,7 @@ def component(ref, kind, entry):
         if entry.get(key):
             result[key] = entry[key]
     if entry.get("licenses"):
-        result["licenses"] = licenses(entry["licenses"])
+        result["licenses"] = licenses(entry["licenses"], entry.get("license_texts"))
     return result
 
 

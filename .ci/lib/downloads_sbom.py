@@ -48,7 +48,7 @@ def contents(bom, suffix):
         if entry["name"].endswith(suffix):
             print(entry["name"] + ":")
             for part in entry.get("components", []):
-                licenses = ", ".join(lic.get("expression") or lic["license"]["id"]
+                licenses = ", ".join(lic.get("expression") or lic["license"].get("id") or lic["license"]["name"]
                                      for lic in part.get("licenses", []))
                 print(f"  {part['name']} {part['version']} ({licenses}) {part.get('cpe') or part.get('purl')}")
 
