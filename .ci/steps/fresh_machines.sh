@@ -21,8 +21,9 @@ mirror=${mirror:-http://deb.debian.org/debian}
 work=$(mktemp -d)
 readme_packages=(cmake make g++ libgtest-dev)
 
-# fresh SUITE: a new minimal Debian SUITE in $work/SUITE, with a clone of
-# this checkout in /src, the host's name servers and /proc; sets root.
+# bootstrap SUITE: a new minimal Debian SUITE in $work/SUITE (its output in
+# $work/SUITE.log). fresh SUITE: that, once it is made, with a clone of this
+# checkout in /src, the host's name servers and /proc; sets root.
 mounted=()
 cleanup() {
     local mount
@@ -30,9 +31,12 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+bootstrap() {
+    mmdebstrap --quiet --variant=minbase "$1" "$work/$1" "$mirror" >"$work/$1.log" 2>&1
+}
 fresh() {
     root=$work/$1
-    mmdebstrap --quiet --variant=minbase "$1" "$root" "$mirror"
+    [ -d "$root" ] || bootstrap "$1" || { cat "$work/$1.log"; exit 1; }
     git clone -q . "$root/src"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
     mount -t proc proc "$root/proc"
@@ -58,6 +62,9 @@ quick_start='cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build bui
     [ "$(./build/binary_digits -10)" = 0110 ] &&
     ctest --test-dir build --output-on-failure'
 
+# Debian 13 is made while Debian 12 builds.
+bootstrap trixie &
+trixie=$!
 echo "-- Debian 12, with ${readme_packages[*]}"
 fresh bookworm
 packages "$root" >"$work/minimal"
@@ -81,6 +88,7 @@ if unwanted=$(grep -E -e '^(g\+\+|gcc|cpp)-[0-9]*-?[a-z0-9_]+-linux-gnu' -e 'min
 fi
 
 echo "-- Debian 13, .ci/run --quick"
+wait "$trixie" || { cat "$work/trixie.log"; exit 1; }
 fresh trixie
 inside "$root" "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends git"
 inside "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL bash .ci/run --quick"
