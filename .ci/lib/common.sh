@@ -70,3 +70,22 @@ test_step_targets() {
     done < <(step_targets)
     [ "$found" -gt 0 ] || { echo "no target of this step: ${*:-(none in the table)}" >&2; return 2; }
 }
+
+# windows_console PROGRAM PROCESSOR: PROGRAM is a Windows console program
+# for PROCESSOR (ARM64, or x86_64 as CMake names x64), by its PE header.
+windows_console() {
+    local machine headers
+    case $2 in
+        ARM64) machine=IMAGE_FILE_MACHINE_ARM64 ;;
+        x86_64 | AMD64) machine=IMAGE_FILE_MACHINE_AMD64 ;;
+        *) echo "no machine known for $2"; return 1 ;;
+    esac
+    headers=$(LC_ALL=C llvm-readobj --file-headers "$1")
+    if ! grep -q "Machine: $machine " <<<"$headers" ||
+        ! grep -q 'Subsystem: IMAGE_SUBSYSTEM_WINDOWS_CUI' <<<"$headers"; then
+        echo "$1 is not a console program for $2:"
+        echo "$headers"
+        return 1
+    fi
+    echo "$1: $machine, console"
+}

@@ -106,7 +106,7 @@ macos() {
 # console program for PROCESSOR that holds our code (the usage note) and
 # imports only what Windows itself has.
 windows() {
-    local zip_listing notice top exe headers machine
+    local zip_listing notice top exe
     zip_listing=$(cd "$work" && cmake -E tar tf "$work/downloads/$1")
     echo "$zip_listing"
     top=$(basename "$1" .zip)
@@ -116,18 +116,7 @@ windows() {
     mkdir -p "$work/unzipped"
     (cd "$work/unzipped" && cmake -E tar xf "$work/downloads/$1")
     exe=$work/unzipped/$top/binary_digits.exe
-    case $2 in
-        ARM64) machine=IMAGE_FILE_MACHINE_ARM64 ;;
-        x86_64 | AMD64) machine=IMAGE_FILE_MACHINE_AMD64 ;;
-        *) echo "no machine known for $2"; exit 1 ;;
-    esac
-    headers=$(LC_ALL=C llvm-readobj --file-headers "$exe")
-    if ! grep -q "Machine: $machine " <<<"$headers" ||
-        ! grep -q 'Subsystem: IMAGE_SUBSYSTEM_WINDOWS_CUI' <<<"$headers"; then
-        echo "$exe is not a console program for $2:"
-        echo "$headers"
-        exit 1
-    fi
+    windows_console "$exe" "$2"
     grep -qaF 'Note (En): Values exceeding the MAX or MIN limits' "$exe" ||
         { echo "$exe does not hold the usage note"; exit 1; }
     local dlls
@@ -136,7 +125,7 @@ windows() {
         echo "$exe imports what Windows may not have: $(tr '\n' ' ' <<<"$dlls")"
         exit 1
     fi
-    echo "$1: $machine, console, the usage note, importing $(tr '\n' ' ' <<<"$dlls")"
+    echo "$1: the usage note, importing $(tr '\n' ' ' <<<"$dlls")"
 }
 
 # Each download of the table, made from HEAD's version.

@@ -63,20 +63,8 @@ while read -r preset tests; do
         # The machine its toolchain file's processor has (the table reads
         # it for a target with a download).
         processor=$(targets | awk -F '\t' -v preset="$preset" '$1 == preset { print $7 }')
-        case $processor in
-            ARM64) machine=IMAGE_FILE_MACHINE_ARM64 ;;
-            x86_64 | AMD64) machine=IMAGE_FILE_MACHINE_AMD64 ;;
-            *) echo "no machine known for $processor"; exit 1 ;;
-        esac
         for program in "$build/binary_digits.exe" "$build"/tests/{conversion,command_line,model}_test.exe; do
-            headers=$(LC_ALL=C llvm-readobj --file-headers "$program")
-            if ! grep -q "Machine: $machine " <<<"$headers" ||
-                ! grep -q 'Subsystem: IMAGE_SUBSYSTEM_WINDOWS_CUI' <<<"$headers"; then
-                echo "$program is not a console program for $processor:"
-                echo "$headers"
-                exit 1
-            fi
-            echo "$program: $machine, console"
+            windows_console "$program" "$processor"
         done
     fi
     LC_ALL=C llvm-readobj --coff-imports "$build/binary_digits.exe" | grep 'Name: .*\.dll'
