@@ -60,8 +60,8 @@ while read -r preset tests; do
     build=build-$preset
     test_target "$preset" "$tests"
     if [ "$tests" = none ]; then
-        # The machine its toolchain file's processor has (the table reads
-        # it for a target with a download).
+        # The processor its toolchain file sets (the table reads it for a
+        # target with a download).
         processor=$(targets | awk -F '\t' -v preset="$preset" '$1 == preset { print $7 }')
         for program in "$build/binary_digits.exe" "$build"/tests/{conversion,command_line,model}_test.exe; do
             windows_console "$program" "$processor"
