@@ -4,7 +4,7 @@
 # and a "vendor": {"binary_digits": {...}} field, which says what CI and the
 # release need to know of it and CMake itself ignores:
 #   "needs"     Debian packages it needs to build and run here; "zig" for
-#               the pinned zig (packaging/install_zig.sh)
+#               the pinned zig (cmake/toolchains/zig/install.sh)
 #   "step"      the CI step (.ci/steps/STEP.sh) that builds it and runs its
 #               tests; none if no step does
 #   "tests"     what that step runs: "all" (the whole suite), "tool" (the
@@ -19,7 +19,8 @@
 #
 # Prints one line per target, its fields separated by tabs, "-" for none:
 #   PRESET STEP TESTS DOWNLOAD TOOLCHAIN SYSTEM PROCESSOR EMULATOR NEEDS
-# TOOLCHAIN is the toolchain file, from the top of the checkout. SYSTEM, PROCESSOR and EMULATOR (words separated by blanks) are what the
+# TOOLCHAIN is the toolchain file, from the top of the checkout. SYSTEM,
+# PROCESSOR and EMULATOR (words separated by blanks) are what the
 # toolchain file sets (CMAKE_SYSTEM_NAME, CMAKE_SYSTEM_PROCESSOR,
 # CMAKE_CROSSCOMPILING_EMULATOR), read for targets with a download only, so
 # that the table is read before any compiler is installed; NEEDS is
