@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The targets of the table built with zig for musl and linked statically
 # whose step this is, each running what its "tests" say. The others with a
-# download are built in release_downloads and checked in download_checks. Then the libraries
-# check of a build configured with the first one's toolchain file alone, as
-# for any cross target: zig links statically by itself, and the check takes
+# download are built in release_downloads and checked in download_checks.
+# Then the libraries check of a build configured with the first one's
+# toolchain file alone, as for any cross target: zig links statically by itself, and the check takes
 # the tool for what the file is, not for what BINARY_DIGITS_STATIC says.
 # needs: +quick_start
 # shellcheck source=SCRIPTDIR/../lib/common.sh
