@@ -12,8 +12,8 @@ git clone -q . "$work/clone"
 rm -rf build-downloads
 mkdir -p build-downloads
 # zig's cache of what it built for each target, the user's (zig's default
-# place), named outright, so that reproducible_downloads can give its build
-# another.
+# place), named outright, so that reproducible_downloads' build, whose home
+# folder is another, uses it too.
 export ZIG_GLOBAL_CACHE_DIR=${ZIG_GLOBAL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zig}
 "$work/clone/packaging/release.sh" "$PWD/build-downloads/downloads"
 git rev-parse HEAD >build-downloads/commit
