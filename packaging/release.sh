@@ -169,7 +169,9 @@ tarball() {
 # linked, which also drops the build paths that debug information and
 # macOS's debug map would hold; it is linked once before that, unstripped,
 # for the inventory of what it holds. Nothing here links the C++ library,
-# not even configure's checks, so zig builds none.
+# not even configure's checks, so zig builds none; and on Linux those checks
+# compile and link position-independent code, as the static-pie tool does,
+# so that zig builds the one C library the tool takes (the tool is the same).
 while IFS=$'\t' read -r preset _ _ download _ system _ _ needs; do
     [ "$download" != - ] || continue
     file=${download/-V-/-$version-}
@@ -177,7 +179,12 @@ while IFS=$'\t' read -r preset _ _ download _ system _ _ needs; do
     [[ " $needs " != *" zig "* ]] || zig_option=(-DBINARY_DIGITS_ZIG="$zig")
     case $system:$file in
         Linux:*.tar.gz | Darwin:*.tar.gz)
-            build "$preset" "${zig_option[@]}" -DCMAKE_EXE_LINKER_FLAGS="-nostdlib++"
+            if [ "$system" = Linux ]; then
+                build "$preset" "${zig_option[@]}" -DCMAKE_CXX_FLAGS=-fPIE \
+                    -DCMAKE_EXE_LINKER_FLAGS="-nostdlib++ -fPIE"
+            else
+                build "$preset" "${zig_option[@]}" -DCMAKE_EXE_LINKER_FLAGS=-nostdlib++
+            fi
             if [ "$system" = Linux ]; then
                 # static-pie, with musl.
                 inventory "$preset" linux "$work/$preset/binary_digits" "$zig"

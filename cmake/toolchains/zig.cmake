@@ -49,12 +49,23 @@ endif()
 # The compiler checks read this file again, in projects of their own.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES BINARY_DIGITS_ZIG BINARY_DIGITS_ZIG_FOUND)
 
-set(zig_flags -target ${zig_target})
+# The target goes to CMake as the compiler's target (zig takes clang's
+# --target=), and so CMake identifies the compiler by compiling alone: a
+# linked program would have zig build its C++ library for that alone.
+set(zig_cpu_flag "")
 if(DEFINED zig_cpu)
-    list(APPEND zig_flags -mcpu=${zig_cpu})
+    set(zig_cpu_flag -mcpu=${zig_cpu})
 endif()
-set(CMAKE_C_COMPILER ${BINARY_DIGITS_ZIG} cc ${zig_flags})
-set(CMAKE_CXX_COMPILER ${BINARY_DIGITS_ZIG} c++ ${zig_flags})
+set(CMAKE_C_COMPILER ${BINARY_DIGITS_ZIG} cc ${zig_cpu_flag})
+set(CMAKE_CXX_COMPILER ${BINARY_DIGITS_ZIG} c++ ${zig_cpu_flag})
+set(CMAKE_C_COMPILER_TARGET ${zig_target})
+set(CMAKE_CXX_COMPILER_TARGET ${zig_target})
+# zig builds its libraries for the target once for each optimisation a link
+# asks for: configure's checks compile and link as the build type does, not
+# unoptimised, so that they take what the build itself needs.
+if(CMAKE_BUILD_TYPE AND NOT DEFINED CMAKE_TRY_COMPILE_CONFIGURATION)
+    set(CMAKE_TRY_COMPILE_CONFIGURATION ${CMAKE_BUILD_TYPE})
+endif()
 # zig's own archiver writes the symbol index every target's linker reads.
 set(CMAKE_C_ARCHIVE_CREATE "\"${BINARY_DIGITS_ZIG}\" ar qc <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_C_ARCHIVE_FINISH "\"${BINARY_DIGITS_ZIG}\" ranlib <TARGET>")
