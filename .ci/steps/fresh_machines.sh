@@ -3,11 +3,11 @@
 # (bookworm), the README's quick start and test command with nothing but
 # what the README names (CMake, make, g++, GoogleTest), its install into
 # /usr/local and its uninstall, which must leave /usr/local as it found it
-# (Debian's own empty folders there included), then .ci/run
-# --quick, which must install no cross compiler, no wine, no qemu and no
-# reprotest, and at most 150 packages in all since the minimal system; on
-# Debian 13 (trixie: g++ 14, clang 19, CMake 3.31, groff 1.23),
-# .ci/run --quick from the minimal system. The mirror is the first of
+# (Debian's own empty folders there included), then what .ci/run --quick
+# installs, which must be no cross compiler, no wine, no qemu and no
+# reprotest, and at most 150 packages in all since the minimal system (CI
+# runs those steps on its own Debian 12); on Debian 13 (trixie: g++ 14,
+# clang 19, CMake 3.31, groff 1.23), .ci/run --quick from the minimal system. The mirror is the first of
 # /etc/apt/sources.list.d/*.sources. Needs root (chroot).
 # needs: git mmdebstrap
 # shellcheck source=SCRIPTDIR/../lib/common.sh
@@ -76,10 +76,12 @@ inside "$root" 'find /usr/local | LC_ALL=C sort >/tmp/before &&
     cmake --install build --prefix /usr/local && [ -x /usr/local/bin/binary_digits ] &&
     cmake -P build/uninstall.cmake && find /usr/local | LC_ALL=C sort | diff /tmp/before -'
 echo "Debian 12: the README's install and uninstall leave /usr/local as it was"
-inside "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL bash .ci/run --quick"
-tail -8 "$work/log"
+# What .ci/run --quick installs; its steps themselves run on this system
+# in CI, and on a fresh Debian 13 below.
+# shellcheck disable=SC2016 # the chroot's shell expands it
+inside "$root" '.ci/lib/install_tools.sh $(bash .ci/run --list --quick)'
 added=$(packages "$root" | LC_ALL=C comm -13 "$work/minimal" -)
-echo "Debian 12: the README's packages and .ci/run --quick added $(wc -l <<<"$added") packages"
+echo "Debian 12: the README's packages and what .ci/run --quick installs: $(wc -l <<<"$added") packages"
 [ "$(wc -l <<<"$added")" -le 150 ] || { echo "more than 150:"; echo "$added"; exit 1; }
 if unwanted=$(grep -E -e '^(g\+\+|gcc|cpp)-[0-9]*-?[a-z0-9_]+-linux-gnu' -e 'mingw' -e '^wine' \
     -e '^qemu' -e '^reprotest' <<<"$added"); then
@@ -93,4 +95,4 @@ fresh trixie
 inside "$root" "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends git"
 inside "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL bash .ci/run --quick"
 tail -8 "$work/log"
-echo "Debian 12 and 13, fresh: the quick start passes on 12 and .ci/run --quick on both"
+echo "Debian 12 and 13, fresh: the quick start passes on 12, .ci/run --quick installs no more than it needs there, and passes on 13"
