@@ -15,7 +15,9 @@ echo "-- in '$clone'"
 bash "$clone/.ci/steps/quick_start.sh"
 bash "$clone/.ci/steps/webassembly.sh"
 # The Windows targets whose programs run here (wine); the others build as
-# the windows step builds them, where the path plays no part.
+# the windows step builds them, where the path plays no part. (Given
+# targets, the step leaves out its check of the code without POSIX, in
+# which the path plays none either.)
 mapfile -t run_here < <(targets | awk -F '\t' '$2 == "windows" && $3 != "none" { print $1 }')
 bash "$clone/.ci/steps/windows.sh" "${run_here[@]}"
 # The block of shell after each marker, run in the clone.

@@ -5,7 +5,8 @@
 # where nothing here runs them (ARM64), checks that each program is a
 # console program for the target's processor. Then lists the DLLs the tool
 # imports, makes the ZIP, and, for the first target, builds the tests
-# without POSIX. Takes preset names to run only those.
+# without POSIX. Takes preset names to run only those, and then not the
+# POSIX check, which is of the code, the same for any target and path.
 # needs: +quick_start llvm
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
@@ -78,7 +79,7 @@ while read -r preset tests; do
         grep -qx "$top/$file" <<<"$listing" || { echo "ZIP lacks $file"; exit 1; }
     done
 
-    if [ -z "${no_posix_checked-}" ]; then
+    if [ $# -eq 0 ] && [ -z "${no_posix_checked-}" ]; then
         cmake --preset "$preset" -B "$build-no-posix" \
             -DCMAKE_CXX_FLAGS="-I$posix -include $posix/poison_posix.h" >/dev/null
         cmake --build "$build-no-posix" --target conversion_test model_test command_line_test \
