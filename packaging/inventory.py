@@ -5,18 +5,27 @@ code's licenses ask to travel with it. For packaging/release.sh:
   inventory.py windows PROGRAM LINK_MAP MINGW_COPYRIGHT OUTDIR
   inventory.py zig-windows PROGRAM ZIG OUTDIR
   inventory.py macos PROGRAM OUTDIR
+  inventory.py glibc PROGRAM LINK_MAP OUTDIR
 
 PROGRAM is the tool as linked before stripping. Writes OUTDIR/contains.json,
 the components for the SBOM (name, version, SPDX licenses, purl or CPE,
-notice file, and a line for people), OUTDIR/inside.txt, the section of the
+notice file, and a line for people), OUTDIR/requires.json, what the tool
+needs of the system as the program says it (macOS: the version and the
+libraries it loads; Windows: the DLLs it imports), OUTDIR/inside.txt, the section of the
 download's README.txt that says what is inside under which licenses, and
 the notice files (OUTDIR/notices/), each named as it goes into the
 download. Only what the program holds is named:
 
 - linux (static musl, built with zig): the compile units of its debug
   information: musl's sources, and zig's compiler_rt where any of it is
-  linked in. musl's COPYRIGHT and zig's LICENSE are the notices. Fails if
-  musl's iconv is linked in (the SBOM says that its CVE-2025-26519 is not).
+  linked in. musl's COPYRIGHT is a notice. Fails if musl's iconv is linked
+  in (the SBOM says that its CVE-2025-26519 is not).
+- compiler_rt, wherever it is linked in: the files of zig's
+  lib/compiler_rt/ whose code the tool holds (the rows of the line tables,
+  inlined code's among them, at addresses the linker kept; in a PDB, the
+  lines of its module), each under the license of the origin it states
+  (compiler_rt_origin), and the routines by name; its notice is zig's
+  LICENSE, with LLVM's license and musl's COPYRIGHT where they apply.
 - windows (MinGW-w64): the archive members and objects the link map says
   were linked, and the source files their debug information names, each
   matched against Debian's machine-readable copyright file of mingw-w64
@@ -26,9 +35,15 @@ download. Only what the program holds is named:
 - zig-windows (built with zig): the modules of the PDB of a link with -g:
   zig's MinGW-w64 run-time, each object's source found in zig's
   lib/libc/mingw and its license read there (ZPL 2.1, or the public domain
-  where the file says so; any other fails), import stubs, and compiler_rt.
+  where the file says so; any other fails), import stubs, and compiler_rt
+  (which zig's linker keeps whole there).
 - macos: the objects its debug map names, which must be our own: the tool
   loads the system's library and contains nobody else's code.
+- glibc (the .deb's and the .rpm's tool, linked with g++ against glibc):
+  the objects and archive members the link map says were linked besides
+  ours, each found in its Debian package (dpkg): glibc's start files and
+  GCC's, under the licenses Debian's copyright files give them. Anything
+  else fails; what it loads (glibc) release.sh reads from the .deb.
 """
 import fnmatch
 import json
@@ -105,23 +120,160 @@ def linux(program, zig, outdir):
         "summary": f"musl {musl_version}, the C library: MIT License ({NOTICES['musl']})",
     }]
     if compiler_rt:
-        components.append(compiler_rt_component(zig, zig_version, outdir))
+        files, routines = elf_compiler_rt(program)
+        if not files or not routines:
+            sys.exit(f"inventory: {program} holds compiler_rt, but its line tables name none of its files")
+        components.append(compiler_rt_component(zig, zig_version, files, routines, outdir))
     return components
 
 
-def compiler_rt_component(zig, zig_version, outdir):
-    """zig's compiler_rt, where any of it is linked in: zig's LICENSE is the
-    notice."""
+def code_ranges(program):
+    """(start, end) of each section of the ELF program that holds code."""
+    ranges = []
+    for line in run("readelf", "--sections", "--wide", program).splitlines():
+        found = re.match(r"\s*\[\s*\d+\]\s+\S+\s+\S+\s+([0-9a-f]+)\s+[0-9a-f]+\s+([0-9a-f]+)\s+"
+                         r"[0-9a-f]+\s+([A-Za-z]+)\s", line)
+        if found and "X" in found.group(3):
+            start = int(found.group(1), 16)
+            ranges.append((start, start + int(found.group(2), 16)))
+    return ranges
+
+
+def linked_lines(program):
+    """{address: source path} of each row of the ELF program's line tables
+    that lies in its code; rows of what the linker dropped lie elsewhere."""
+    ranges = code_ranges(program)
+    rows, directories, files, current = {}, {}, {}, None
+    for line in run("llvm-dwarfdump", "--debug-line", program).splitlines():
+        if line.startswith("debug_line["):
+            directories, files = {}, {}
+        elif found := re.match(r'include_directories\[\s*(\d+)\] = "(.*)"$', line):
+            directories[int(found.group(1))] = found.group(2)
+        elif found := re.match(r"file_names\[\s*(\d+)\]:", line):
+            current = files[int(found.group(1))] = {}
+        elif found := re.match(r'\s+(name|dir_index): "?([^"]*)"?$', line):
+            current[found.group(1)] = found.group(2)
+        elif found := re.match(r"0x([0-9a-f]+)\s+\d+\s+\d+\s+(\d+)\s", line):
+            address = int(found.group(1), 16)
+            if any(start <= address < end for start, end in ranges):
+                entry = files[int(found.group(2))]
+                rows[address] = os.path.join(directories.get(int(entry["dir_index"]), ""), entry["name"])
+    return rows
+
+
+def elf_compiler_rt(program):
+    """The files of compiler_rt whose code the ELF program holds, and the
+    routines (function symbols) that start in them."""
+    rows = linked_lines(program)
+    files = {compiler_rt_file(path) for path in rows.values()} - {None}
+    routines = set()
+    for line in run("readelf", "--syms", "--wide", program).splitlines():
+        fields = line.split()
+        if len(fields) == 8 and fields[3] == "FUNC" and fields[2] != "0":
+            path = rows.get(int(fields[1], 16))
+            if path and compiler_rt_file(path):
+                routines.add(fields[7])
+    return files, routines
+
+
+def compiler_rt_file(path):
+    """The path of a source file of compiler_rt below zig's lib/, else None."""
+    found = re.search(r"(?:^|/)lib/(compiler_rt(?:\.zig|/.+))$", path)
+    return found.group(1) if found else None
+
+
+# How a file of zig's compiler_rt says it came from elsewhere: a comment
+# that it is ported from, or derived from, musl or LLVM, the line naming
+# the origin being that one or one of the next two.
+PORTED = re.compile(r"(?i)\b(ported|derived work)\s+from\b")
+
+
+def compiler_rt_origin(text):
+    """Where a file of zig's compiler_rt says its code comes from: "musl",
+    "llvm" (LLVM's compiler-rt, under the Apache License 2.0 with LLVM
+    Exceptions), "llvm-legacy" (from LLVM 8.0 or a file that names the MIT
+    License: compiler-rt was then under the University of Illinois License
+    and the MIT License, either), or "zig" (zig's own, MIT)."""
+    comments = [line.strip().lstrip("/!").strip() for line in text.splitlines()
+                if line.strip().startswith("//")]
+    for index, comment in enumerate(comments):
+        if PORTED.search(comment):
+            said = " ".join(comments[index:index + 3]).lower()
+            if "musl" in said:
+                return "musl"
+            if "llvm" in said or "compiler-rt" in said:
+                return "llvm-legacy" if re.search(r"release_80|release 8\.0|\(mit\)", said) else "llvm"
+    return "zig"
+
+
+# The licenses each origin's code is under, as SPDX names them.
+ORIGIN_LICENSES = {"zig": "MIT", "musl": "MIT", "llvm-legacy": "MIT",
+                   "llvm": "Apache-2.0 WITH LLVM-exception"}
+
+
+def llvm_license(lib):
+    """The LLVM Project's license, the Apache License 2.0 with LLVM
+    Exceptions, as LLVM states it at the top of each of its projects'
+    LICENSE.TXT (zig bundles libunwind's), without the parts on other
+    software and on the legacy license that follow it there."""
+    with open(os.path.join(lib, "libunwind", "LICENSE.TXT"), encoding="utf-8") as file:
+        text = file.read()
+    head, found, _ = text.partition("Software from third parties included in the LLVM Project:")
+    if not found or "Apache License" not in head or "LLVM Exceptions" not in head:
+        sys.exit("inventory: zig's lib/libunwind/LICENSE.TXT does not open with LLVM's license")
+    return head.rstrip().rstrip("=").rstrip() + "\n"
+
+
+def compiler_rt_component(zig, zig_version, files, routines, outdir):
+    """zig's compiler_rt, where any of it is linked in: the licenses of the
+    files it was linked from, each as the file states its origin, and a
+    notice with zig's LICENSE and, where they apply, LLVM's license and
+    musl's COPYRIGHT; the routines by name where they are few."""
+    lib = os.path.join(os.path.dirname(zig), "lib")
+    origins = {}
+    for name in sorted(files):
+        with open(os.path.join(lib, name), encoding="utf-8") as source:
+            origins.setdefault(compiler_rt_origin(source.read()), []).append(name[len("compiler_rt/"):])
+    licenses = ["MIT"] + sorted({ORIGIN_LICENSES[origin] for origin in origins} - {"MIT"})
     with open(os.path.join(os.path.dirname(zig), "LICENSE"), encoding="utf-8") as text:
-        write_notice(outdir, NOTICES["compiler_rt"], text.read())
+        zig_license = text.read()
+    intro = [f"The tool holds code of the compiler_rt of zig {zig_version}, from these files of "
+             "its lib/compiler_rt/: " + ", ".join(name[len("compiler_rt/"):] for name in sorted(files))
+             + ". zig's compiler_rt is under the MIT License, zig's LICENSE (first below)."]
+    if "llvm" in origins:
+        intro.append("These of them say they are ported from LLVM's compiler-rt, and are under the "
+                     "Apache License 2.0 with LLVM Exceptions (second below): "
+                     + ", ".join(origins["llvm"]) + ".")
+    if "llvm-legacy" in origins:
+        intro.append("These say they come from LLVM's compiler-rt as it was at LLVM 8.0, when it was "
+                     "under the University of Illinois License and the MIT License, at the user's "
+                     "choice; the MIT License is taken: " + ", ".join(origins["llvm-legacy"]) + ".")
+    if "musl" in origins:
+        intro.append("These say they are ported from musl, under the MIT License (musl's COPYRIGHT, "
+                     "last below): " + ", ".join(origins["musl"]) + ".")
+    parts = ["\n\n".join(textwrap.fill(paragraph, 76, break_on_hyphens=False) for paragraph in intro),
+             zig_license]
+    if "llvm" in origins:
+        parts.append(llvm_license(lib))
+    if "musl" in origins:
+        with open(os.path.join(lib, "libc", "musl", "COPYRIGHT"), encoding="utf-8") as text:
+            parts.append(text.read())
+    write_notice(outdir, NOTICES["compiler_rt"], ("\n" + "=" * 76 + "\n\n").join(
+        part.rstrip() + "\n" for part in parts))
+    if len(routines) > 20:
+        what = f"{len(routines)} of its routines, from {len(files)} of its files"
+    else:
+        what = "the routines the compiler calls in the tool's place: " + ", ".join(sorted(routines))
+    named = ", and the ".join({"MIT": "MIT License", "Apache-2.0 WITH LLVM-exception":
+                               "Apache License 2.0 with LLVM Exceptions for what is ported from LLVM"}[name]
+                              for name in licenses)
     return {
-        "name": "compiler_rt", "version": zig_version, "licenses": ["MIT"],
+        "name": "compiler_rt", "version": zig_version, "licenses": licenses,
         "purl": f"pkg:generic/zig@{zig_version}#lib/compiler_rt",
-        "description": "zig's compiler run-time library: the parts of it that the compiler calls in "
-                       "the tool's place, such as 64-bit division on 32-bit processors",
+        "description": f"zig's compiler run-time library, {what}",
         "notice": NOTICES["compiler_rt"],
         "summary": f"compiler_rt of zig {zig_version}, what the compiler calls in the tool's place: "
-                   f"MIT License ({NOTICES['compiler_rt']})",
+                   f"{named} ({NOTICES['compiler_rt']})",
     }
 
 
@@ -260,14 +412,14 @@ def zig_windows(program, zig, outdir):
     zig_version = run(zig, "version").strip()
     pdb = os.path.splitext(program)[0] + ".pdb"
     # Each module, and the object or archive it came from.
-    modules = re.findall(r"^\s*Mod [0-9]+ \| `([^`]*)`:?\s*\n\s*Obj: `([^`]*)`",
+    modules = re.findall(r"^\s*Mod ([0-9]+) \| `([^`]*)`:?\s*\n\s*Obj: `([^`]*)`",
                          run("llvm-pdbutil", "dump", "-modules", pdb), re.MULTILINE)
     if not modules:
         sys.exit(f"inventory: {pdb} lists no module: was {program} linked with -g?")
     # The objects zig names after something else than their source.
     renamed = {"crt2": "crt/crtexe.c", "dllcrt2": "crt/crtdll.c"}
-    sources, imports, compiler_rt, unknown = [], set(), False, []
-    for module, origin in modules:
+    sources, imports, compiler_rt, unknown = [], set(), None, []
+    for index, module, origin in modules:
         base = os.path.basename(module)
         if OURS.search(module) or OURS.search(origin):
             continue
@@ -276,7 +428,7 @@ def zig_windows(program, zig, outdir):
         if re.fullmatch(r"(Import:)?[A-Za-z0-9._-]+\.dll", module):
             imports.add(module.split(":")[-1])
         elif base == "compiler_rt.lib.obj":
-            compiler_rt = True
+            compiler_rt = str(int(index))
         elif base.endswith(".obj"):
             stem = base[:-len(".obj")]
             if stem in renamed:
@@ -350,9 +502,25 @@ def zig_windows(program, zig, outdir):
                    + ", ".join("public domain" if n == "public-domain" else n for n in sorted(by_license))
                    + f", file by file ({NOTICES['mingw-w64-crt']})",
     }]
-    if compiler_rt:
-        components.append(compiler_rt_component(zig, zig_version, outdir))
+    if compiler_rt is not None:
+        files, routines = pdb_compiler_rt(pdb, compiler_rt)
+        if not files or not routines:
+            sys.exit(f"inventory: {pdb}'s compiler_rt module has no lines of its files")
+        components.append(compiler_rt_component(zig, zig_version, files, routines, outdir))
     return components
+
+
+def pdb_compiler_rt(pdb, index):
+    """The files of compiler_rt that the PDB's module INDEX has lines of,
+    its own or of what was inlined (the linker keeps the lines of what it
+    keeps), and its procedures."""
+    lines = run("llvm-pdbutil", "dump", "-l", "-il", "-modi", index, pdb)
+    files = {compiler_rt_file(path) for path in
+             re.findall(r"(/.*?/lib/compiler_rt(?:\.zig|/[^/]+\.zig))(?: \(|$)", lines, re.MULTILINE)}
+    files -= {None}
+    routines = set(re.findall(r"S_[GL]PROC32 \[size = \d+\] `([^`]+)`",
+                              run("llvm-pdbutil", "dump", "-symbols", "-modi", index, pdb)))
+    return files, routines
 
 
 def macos(program, outdir):
@@ -362,6 +530,81 @@ def macos(program, outdir):
         sys.exit(f"inventory: {program}'s debug map names {foreign or 'no object'}: "
                  "the macOS tool should hold our own code alone")
     return []
+
+
+def macos_requires(program):
+    """The macOS version the program asks for (LC_BUILD_VERSION's minos)
+    and the libraries it loads, which macOS provides."""
+    headers = run("llvm-objdump", "--macho", "--private-headers", program)
+    minimum = re.findall(r"^\s*minos (\S+)$", headers, re.MULTILINE)
+    libraries = re.findall(r"^\s+(/\S+) \(compatibility version",
+                           run("llvm-objdump", "--macho", "--dylibs-used", program), re.MULTILINE)
+    if len(minimum) != 1 or not libraries or any(not path.startswith("/usr/lib/") for path in libraries):
+        sys.exit(f"inventory: {program} asks for macOS {minimum} and loads {libraries}: "
+                 "one version, and the system's libraries alone, expected")
+    return [{"name": "macOS", "version": minimum[0],
+             "cpe": f"cpe:2.3:o:apple:macos:{minimum[0]}:*:*:*:*:*:*:*",
+             "description": f"the system the tool runs on, macOS {minimum[0]} or later (the tool's "
+                            f"minimum, LC_BUILD_VERSION); it loads {', '.join(libraries)}, which "
+                            "macOS provides"}]
+
+
+def windows_requires(program):
+    """The DLLs the program imports, which Windows provides."""
+    dlls = sorted(set(re.findall(r"^\s*Name: (\S+\.dll)$",
+                                 run("llvm-readobj", "--coff-imports", program), re.MULTILINE | re.IGNORECASE)))
+    if not dlls:
+        sys.exit(f"inventory: {program} imports no DLL")
+    return [{"name": dll, "description": f"{dll}, which the tool imports; "
+             + ("an API set of the Universal C Runtime, part of Windows 10 and later"
+                if dll.lower().startswith("api-ms-win-crt-") else "part of Windows")} for dll in dlls]
+
+
+# The Debian packages whose objects a tool linked against glibc may hold
+# (by a pattern of their names), and their licenses as Debian's copyright
+# files of glibc (libc6) and of GCC (gcc-N-base: libgcc, gcc/crtstuff.c)
+# give them.
+GLIBC_PACKAGES = [
+    (r"libc6-dev", "glibc", "LGPL-2.1-or-later", "cpe:2.3:a:gnu:glibc:{upstream}:*:*:*:*:*:*:*",
+     "glibc's start files, which every program built against it holds"),
+    (r"libgcc-[0-9]+-dev", "libgcc", "GPL-3.0-or-later WITH GCC-exception-3.1", "",
+     "GCC's start and end files (crtstuff.c), under the GCC Runtime Library Exception, which "
+     "lets the program go under any terms"),
+]
+
+
+def glibc(program, link_map, outdir):
+    with open(link_map, encoding="utf-8") as file:
+        text = file.read()
+    linked = re.findall(r"^(\S+\.a)\((\S+)\)$", text.split("Discarded input sections")[0], re.MULTILINE)
+    linked = [(archive, f"{os.path.basename(archive)}({member})") for archive, member in linked
+              if not OURS.search(archive)]
+    linked += [(path, os.path.basename(path)) for path in re.findall(r"^LOAD (\S+\.o)$", text, re.MULTILINE)
+               if not OURS.search(path)]
+    by_package = {}
+    for path, name in linked:
+        owner = run("dpkg", "-S", os.path.realpath(path)).split(":")[0]
+        if not any(re.fullmatch(pattern, owner) for pattern, *_ in GLIBC_PACKAGES):
+            sys.exit(f"inventory: {program} holds {name}, of the package {owner}, which this script does not know")
+        by_package.setdefault(owner, []).append(name)
+    if "libc6-dev" not in by_package:
+        sys.exit(f"inventory: {link_map} names none of glibc's start files: is it the tool's?")
+    components = []
+    for package, names in sorted(by_package.items()):
+        _, name, license_name, cpe, what = next(entry for entry in GLIBC_PACKAGES
+                                                if re.fullmatch(entry[0], package))
+        version = run("dpkg-query", "-W", "-f=${Version}", package)
+        architecture = run("dpkg-query", "-W", "-f=${Architecture}", package)
+        upstream = re.sub(r"^\d+:|-[^-]*$", "", version)
+        component = {
+            "name": name, "version": upstream, "licenses": [license_name],
+            "purl": f"pkg:deb/debian/{package}@{version}?arch={architecture}",
+            "description": f"{what}: {', '.join(sorted(names))}, from Debian's {package} {version}",
+        }
+        if cpe:
+            component["cpe"] = cpe.format(upstream=upstream)
+        components.append(component)
+    return components
 
 
 def inside(kind, components):
@@ -386,7 +629,9 @@ def inside(kind, components):
 def main(arguments):
     # Each kind, and how many arguments follow it (OUTDIR the last).
     kinds = {"linux": (linux, 3), "windows": (windows, 4), "zig-windows": (zig_windows, 3),
-             "macos": (macos, 2)}
+             "macos": (macos, 2), "glibc": (glibc, 3)}
+    # What each kind's tool needs of the system, read from the program.
+    requires = {"macos": macos_requires, "windows": windows_requires, "zig-windows": windows_requires}
     if not arguments or arguments[0] not in kinds or len(arguments) != kinds[arguments[0]][1] + 1:
         sys.exit(__doc__)
     function, _ = kinds[arguments[0]]
@@ -396,8 +641,13 @@ def main(arguments):
     with open(os.path.join(outdir, "contains.json"), "w", encoding="utf-8") as out:
         json.dump(components, out, indent=2, sort_keys=True)
         out.write("\n")
-    with open(os.path.join(outdir, "inside.txt"), "w", encoding="utf-8") as out:
-        out.write(inside(arguments[0], components))
+    with open(os.path.join(outdir, "requires.json"), "w", encoding="utf-8") as out:
+        reader = requires.get(arguments[0])
+        json.dump(reader(arguments[1]) if reader else [], out, indent=2, sort_keys=True)
+        out.write("\n")
+    if arguments[0] != "glibc":
+        with open(os.path.join(outdir, "inside.txt"), "w", encoding="utf-8") as out:
+            out.write(inside(arguments[0], components))
 
 
 if __name__ == "__main__":

@@ -6,7 +6,7 @@ for packaging/release.sh:
 DOWNLOAD is its file name; TOOL the tool it holds, "" if none; INVENTORY the
 folder where packaging/inventory.py wrote what that tool holds besides our
 code, "" if it was not taken; REQUIRES a JSON list of what the tool needs
-of the system, "" for none; BUILTIN the bash builtin the download holds and
+of the system besides what the inventory read from the tool, "" for none; BUILTIN the bash builtin the download holds and
 BUILTIN_REQUIRES what that needs, as REQUIRES.
 """
 import json
@@ -15,12 +15,14 @@ import sys
 
 
 def main(out, download, tool, inventory, requires, builtin="", builtin_requires=""):
-    contains = []
+    contains, needs = [], []
     if inventory:
         with open(os.path.join(inventory, "contains.json"), encoding="utf-8") as file:
             contains = json.load(file)
+        with open(os.path.join(inventory, "requires.json"), encoding="utf-8") as file:
+            needs = json.load(file)
     entry = {"download": download, "tool": tool, "contains": contains,
-             "requires": json.loads(requires) if requires else []}
+             "requires": needs + (json.loads(requires) if requires else [])}
     if builtin:
         entry["builtin"] = {"path": builtin, "requires": json.loads(builtin_requires)}
     with open(out, "w", encoding="utf-8") as file:

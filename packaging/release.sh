@@ -18,8 +18,8 @@
 # the same bytes. packaging/sign.sh signs SHA256SUMS afterwards. Builds take
 # CMAKE_BUILD_PARALLEL_LEVEL parallel jobs where it is set.
 # Needs git, CMake, g++, dpkg-dev, rpm, g++-mingw-w64-x86-64-posix,
-# strip-nondeterminism, readelf, llvm-nm, python3, Debian's mingw-w64
-# copyright file, bash's headers for loadables (bash-builtins), and the
+# strip-nondeterminism, readelf, llvm-nm, llvm-dwarfdump, python3, Debian's
+# mingw-w64 copyright file, bash's headers for loadables (bash-builtins), and the
 # pinned zig, which cmake/toolchains/zig/install.sh installs when it is
 # missing (BINARY_DIGITS_ZIG may name it where it is elsewhere).
 # It refuses a checkout with uncommitted changes to tracked files (the
@@ -61,7 +61,7 @@ if [ -n "$(ls -A "$out")" ]; then
 fi
 missing=()
 for command in git cmake g++ dpkg-shlibdeps rpmbuild rpm2archive x86_64-w64-mingw32-g++-posix llvm-pdbutil \
-    x86_64-w64-mingw32-objdump strip-nondeterminism readelf llvm-nm python3; do
+    x86_64-w64-mingw32-objdump strip-nondeterminism readelf llvm-nm llvm-dwarfdump python3; do
     command -v "$command" >/dev/null 2>&1 || missing+=("$command")
 done
 [ -f /usr/include/bash/builtins.h ] || missing+=("/usr/include/bash/builtins.h (bash-builtins)")
@@ -232,9 +232,11 @@ while IFS=$'\t' read -r preset _ _ download _ system _ _ needs; do
     esac
 done < <(cmake -P "$src/cmake/targets.cmake")
 
-# The Debian package and the RPM, for glibc on x86_64: the tool in each, and
-# the glibc version the .deb asks for.
-build release
+# The Debian package and the RPM, for glibc on x86_64: the tool in each,
+# what it holds besides our code (the link map tells), and the glibc
+# version the .deb asks for.
+build release -DCMAKE_EXE_LINKER_FLAGS="-Wl,-Map=$work/release.map"
+inventory release glibc "$work/release/binary_digits" "$work/release.map"
 (cd "$work/release" && quietly cpack -G DEB && quietly cpack -G RPM)
 cp "$work"/release/*.deb "$work"/release/*.rpm "$out/"
 deb=$(cd "$out" && echo *.deb)
@@ -259,8 +261,8 @@ builtin_requires="${requires%]}, {\"name\": \"bash\", \"version\": \"$bash_versi
   \"description\": \"the shell that loads the builtin (enable -f); it was built with the headers of bash $bash_version, and a loadable builtin works with the bash it was built for; the system provides it\"}]"
 dpkg-deb --fsys-tarfile "$out/$deb" | tar -xO ./usr/lib/bash/binary_digits >"$work/deb-builtin"
 tar -xzOf "$work/package.rpm.tgz" ./usr/lib/bash/binary_digits >"$work/rpm-builtin"
-manifest "$deb" "$work/deb-tool" "" "$requires" "$work/deb-builtin" "$builtin_requires"
-manifest "$rpm" "$work/rpm-tool" "" "$requires" "$work/rpm-builtin" "$builtin_requires"
+manifest "$deb" "$work/deb-tool" "$work/inventory/release" "$requires" "$work/deb-builtin" "$builtin_requires"
+manifest "$rpm" "$work/rpm-tool" "$work/inventory/release" "$requires" "$work/rpm-builtin" "$builtin_requires"
 manifest "binary_digits-$version.tar.gz" "" ""
 
 # The bill of materials, CycloneDX 1.6 (packaging/sbom.py), with the tools

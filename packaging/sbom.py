@@ -7,8 +7,9 @@ MANIFESTS is a folder with one JSON file per download of OUTDIR:
   download   its file name in OUTDIR
   tool       the tool as that download holds it (a file to hash), if any
   contains   the components linked into the tool (packaging/inventory.py)
-  requires   what the tool loads that the download does not hold, such as
-             glibc: name, version (the lowest it takes), cpe, purl
+  requires   what the tool needs that the download does not hold, such as
+             glibc, macOS or a Windows DLL: name, version (the lowest it
+             takes, where there is one), cpe, purl
   builtin    the bash builtin the download holds, if any: path (a file to
              hash) and requires, as above (glibc, and the bash that loads it)
 Each NAME=VERSION is a tool that built the downloads.
@@ -48,8 +49,8 @@ def licenses(names, texts=None):
 
 
 def component(ref, kind, entry):
-    result = {"type": kind, "bom-ref": ref, "name": entry["name"], "version": entry["version"]}
-    for key in ("description", "cpe", "purl"):
+    result = {"type": kind, "bom-ref": ref, "name": entry["name"]}
+    for key in ("version", "description", "cpe", "purl"):
         if entry.get(key):
             result[key] = entry[key]
     if entry.get("licenses"):
@@ -58,8 +59,9 @@ def component(ref, kind, entry):
 
 
 def required(externals, entry):
-    """Records what a program needs of the system; returns its bom-ref."""
-    ref = f"external/{entry['name']}"
+    """Records what a program needs of the system (a version, where it has
+    one, is the lowest it takes); returns its bom-ref."""
+    ref = f"external/{entry['name']}" + (f"@{entry['version']}" if entry.get("version") else "")
     externals[ref] = entry
     return ref
 
@@ -110,7 +112,8 @@ def main(outdir, version, epoch, manifests, *tool_versions):
     for ref, entry in sorted(externals.items()):
         external = component(ref, "library", entry)
         external["scope"] = "required"
-        external["properties"] = [{"name": "binary_digits:minimum-version", "value": entry["version"]}]
+        if entry.get("version"):
+            external["properties"] = [{"name": "binary_digits:minimum-version", "value": entry["version"]}]
         components.append(external)
 
     bom = {

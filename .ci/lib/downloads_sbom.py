@@ -9,6 +9,13 @@ download_checks:
       hash of FILE, the builtin it holds, and says what that needs
   downloads_sbom.py contents SBOM SUFFIX
       prints what the SBOM says the download whose name ends in SUFFIX holds
+  downloads_sbom.py requires SBOM DOWNLOAD
+      what the SBOM says the tool of DOWNLOAD needs of the system: NAME
+      VERSION (VERSION "-" where it gives none), one a line
+  downloads_sbom.py license_texts SBOM DOWNLOAD FOLDER
+      checks that each license the SBOM names for a component of DOWNLOAD
+      has its text in that component's notice, in FOLDER (the download
+      unpacked), or in the SBOM itself
 """
 import hashlib
 import json
@@ -53,8 +60,55 @@ def contents(bom, suffix):
                 print(f"  {part['name']} {part['version']} ({licenses}) {part.get('cpe') or part.get('purl')}")
 
 
+def requires(bom, name):
+    tool = f"download/{name}#binary_digits"
+    needs = next((d["dependsOn"] for d in bom["dependencies"] if d["ref"] == tool), None)
+    if needs is None:
+        sys.exit(f"the SBOM lists no tool of {name}")
+    for entry in bom["components"]:
+        if entry["bom-ref"] in needs and entry["bom-ref"].startswith("external/"):
+            print(entry["name"], entry.get("version", "-"))
+
+
+# Words that each license's text holds.
+LICENSE_WORDS = {
+    "MIT": ["Permission is hereby granted, free of charge"],
+    "Apache-2.0 WITH LLVM-exception": ["Apache License", "Version 2.0", "LLVM Exceptions to the Apache 2.0 License"],
+    "ZPL-2.1": ["Zope Public License (ZPL) Version 2.1"],
+    # The GCC Runtime Library Exception lets code compiled with GCC's
+    # run-time go under any terms, and asks for no notice.
+    "GPL-3.0-or-later WITH GCC-exception-3.1": [],
+}
+
+
+def license_texts(bom, name, folder):
+    for part in download(bom, name).get("components", []):
+        names = []
+        for entry in part.get("licenses", []):
+            if "expression" in entry:
+                names += [n.strip("() ") for n in entry["expression"].split(" AND ")]
+            elif "text" not in entry["license"]:
+                names.append(entry["license"]["id"])
+        # Our own code's is the download's LICENSE.
+        notice_name = "LICENSE" if part["name"] == "binary_digits" else NOTICES.get(part["name"])
+        names = [n for n in names if LICENSE_WORDS.get(n) != []]
+        if not names:
+            continue
+        if notice_name is None:
+            sys.exit(f"{name}: {part['name']} is under {names}, but calls for no notice")
+        with open(os.path.join(folder, notice_name), encoding="utf-8") as file:
+            notice = " ".join(file.read().split())
+        for license_name in names:
+            missing = [w for w in LICENSE_WORDS.get(license_name, [license_name]) if w not in notice]
+            if missing:
+                sys.exit(f"{name}: {notice_name} lacks the text of {license_name}, "
+                         f"which the SBOM names for {part['name']} ({missing})")
+        print(f"{name}: {notice_name} holds the text of {', '.join(names)}")
+
+
 if __name__ == "__main__":
-    commands = {"notices": notices, "builtins": builtins, "contents": contents}
+    commands = {"notices": notices, "builtins": builtins, "contents": contents,
+                "requires": requires, "license_texts": license_texts}
     if len(sys.argv) < 4 or sys.argv[1] not in commands:
         sys.exit(__doc__)
     with open(sys.argv[2], encoding="utf-8") as sbom:

@@ -38,7 +38,8 @@ notices() {
 # unpack FILE: unpacks the tarball FILE, which must hold one folder of its
 # own name with the tool, its manual page, LICENSE, README.txt and the
 # notices of what its SBOM entry says the tool contains, each named in
-# README.txt; sets tool.
+# README.txt and holding the text of each license the SBOM names for it;
+# sets tool.
 unpack() {
     local tarball=$work/downloads/$1 folder listing expected notice
     folder=$(basename "$tarball" .tar.gz)
@@ -52,6 +53,7 @@ unpack() {
         grep -qF "($notice)" "$work/$folder/README.txt" ||
             { echo "$folder/README.txt does not name $notice"; exit 1; }
     done
+    python3 .ci/lib/downloads_sbom.py license_texts "$sbom" "$1" "$work/$folder"
     tool=$work/$folder/binary_digits
     echo "$1: $(LC_ALL=C file -b "$tool")"
 }
@@ -91,18 +93,31 @@ linux() {
 }
 
 # macos FILE PROCESSOR: the macOS tool of FILE is a Mach-O of PROCESSOR
-# whose signature matches its pages (one is required on Apple silicon).
+# whose signature matches its pages (one is required on Apple silicon); the
+# macOS version it asks for is the one the SBOM says it needs, and the
+# README's Download table gives.
 macos() {
     unpack "$1"
     [[ $(LC_ALL=C file -b "$tool") == "Mach-O 64-bit $2 executable"* ]] ||
         { echo "$tool is not a Mach-O $2 executable"; exit 1; }
+    local minimum needed
+    minimum=$(LC_ALL=C llvm-objdump --macho --private-headers "$tool" | awk '$1 == "minos" { print $2 }')
+    needed=$(python3 .ci/lib/downloads_sbom.py requires "$sbom" "$1" | awk '$1 == "macOS" { print $2 }')
+    if [ -z "$minimum" ] || [ "$minimum" != "$needed" ]; then
+        echo "$1: the tool asks for macOS '$minimum', the SBOM says it needs '$needed'"
+        exit 1
+    fi
+    grep -q "^| macOS $minimum or later |" README.md ||
+        { echo "README.md's Download table does not say macOS $minimum or later"; exit 1; }
+    echo "$1: macOS $minimum or later, as the SBOM and the README say"
     local required=
     [ "$2" != arm64 ] || required=required
     python3 .ci/lib/macho_signature.py "$tool" "$required"
 }
 
 # windows FILE PROCESSOR: the ZIP holds the tool, README.txt, LICENSE and
-# the notices of what its SBOM entry says the .exe contains; the .exe is a
+# the notices of what its SBOM entry says the .exe contains, with the text
+# of each license the SBOM names; the .exe is a
 # console program for PROCESSOR that holds our code (the usage note) and
 # imports only what Windows itself has.
 windows() {
@@ -115,6 +130,7 @@ windows() {
     done
     mkdir -p "$work/unzipped"
     (cd "$work/unzipped" && cmake -E tar xf "$work/downloads/$1")
+    python3 .ci/lib/downloads_sbom.py license_texts "$sbom" "$1" "$work/unzipped/$top"
     exe=$work/unzipped/$top/binary_digits.exe
     windows_console "$exe" "$2"
     grep -qaF 'Note (En): Values exceeding the MAX or MIN limits' "$exe" ||
