@@ -74,7 +74,7 @@ def requires(bom, name):
 LICENSE_WORDS = {
     "MIT": ["Permission is hereby granted, free of charge"],
     "Apache-2.0 WITH LLVM-exception": ["Apache License", "Version 2.0", "LLVM Exceptions to the Apache 2.0 License"],
-    "ZPL-2.1": ["Zope Public License (ZPL) Version 2.1"],
+    "ZPL-2.1": ["does not give you the right to use Servicemarks (sm) or Trademarks (tm) of the copyright holders"],
     # The GCC Runtime Library Exception lets code compiled with GCC's
     # run-time go under any terms, and asks for no notice.
     "GPL-3.0-or-later WITH GCC-exception-3.1": [],
