@@ -566,7 +566,7 @@ def windows_requires(program):
 # give them.
 GLIBC_PACKAGES = [
     (r"libc6-dev", "glibc", "LGPL-2.1-or-later", "cpe:2.3:a:gnu:glibc:{upstream}:*:*:*:*:*:*:*",
-     "glibc's start files, which every program built against it holds"),
+     "glibc's start files, which every program and library built against it holds"),
     (r"libgcc-[0-9]+-dev", "libgcc", "GPL-3.0-or-later WITH GCC-exception-3.1", "",
      "GCC's start and end files (crtstuff.c), under the GCC Runtime Library Exception, which "
      "lets the program go under any terms"),

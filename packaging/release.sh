@@ -134,12 +134,12 @@ inventory() {
     quietly python3 "$src/packaging/inventory.py" "$kind" "$@" "$work/inventory/$preset"
 }
 
-# manifest DOWNLOAD TOOL INVENTORY [REQUIRES_JSON [BUILTIN BUILTIN_REQUIRES_JSON]]:
+# manifest DOWNLOAD TOOL INVENTORY [REQUIRES_JSON [BUILTIN BUILTIN_INVENTORY BUILTIN_REQUIRES_JSON]]:
 # the download's entry for the SBOM (packaging/manifest.py).
 manifest() {
     mkdir -p "$work/manifests"
     python3 "$src/packaging/manifest.py" "$work/manifests/$1.json" "$1" "$2" "$3" "${4:-}" \
-        ${5:+"$5" "$6"}
+        ${5:+"$5" "$6" "$7"}
 }
 
 # tarball FOLDER PRESET: FOLDER.tar.gz, one folder of that name, from the
@@ -235,8 +235,10 @@ done < <(cmake -P "$src/cmake/targets.cmake")
 # The Debian package and the RPM, for glibc on x86_64: the tool in each,
 # what it holds besides our code (the link map tells), and the glibc
 # version the .deb asks for.
-build release -DCMAKE_EXE_LINKER_FLAGS="-Wl,-Map=$work/release.map"
+build release -DCMAKE_EXE_LINKER_FLAGS="-Wl,-Map=$work/release.map" \
+    -DCMAKE_MODULE_LINKER_FLAGS="-Wl,-Map=$work/builtin.map"
 inventory release glibc "$work/release/binary_digits" "$work/release.map"
+inventory builtin glibc "$work/release/bash/binary_digits" "$work/builtin.map"
 (cd "$work/release" && quietly cpack -G DEB && quietly cpack -G RPM)
 cp "$work"/release/*.deb "$work"/release/*.rpm "$out/"
 deb=$(cd "$out" && echo *.deb)
@@ -261,8 +263,10 @@ builtin_requires="${requires%]}, {\"name\": \"bash\", \"version\": \"$bash_versi
   \"description\": \"the shell that loads the builtin (enable -f); it was built with the headers of bash $bash_version, and a loadable builtin works with the bash it was built for; the system provides it\"}]"
 dpkg-deb --fsys-tarfile "$out/$deb" | tar -xO ./usr/lib/bash/binary_digits >"$work/deb-builtin"
 tar -xzOf "$work/package.rpm.tgz" ./usr/lib/bash/binary_digits >"$work/rpm-builtin"
-manifest "$deb" "$work/deb-tool" "$work/inventory/release" "$requires" "$work/deb-builtin" "$builtin_requires"
-manifest "$rpm" "$work/rpm-tool" "$work/inventory/release" "$requires" "$work/rpm-builtin" "$builtin_requires"
+manifest "$deb" "$work/deb-tool" "$work/inventory/release" "$requires" \
+    "$work/deb-builtin" "$work/inventory/builtin" "$builtin_requires"
+manifest "$rpm" "$work/rpm-tool" "$work/inventory/release" "$requires" \
+    "$work/rpm-builtin" "$work/inventory/builtin" "$builtin_requires"
 manifest "binary_digits-$version.tar.gz" "" ""
 
 # The bill of materials, CycloneDX 1.6 (packaging/sbom.py), with the tools

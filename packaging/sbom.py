@@ -11,7 +11,8 @@ MANIFESTS is a folder with one JSON file per download of OUTDIR:
              glibc, macOS or a Windows DLL: name, version (the lowest it
              takes, where there is one), cpe, purl
   builtin    the bash builtin the download holds, if any: path (a file to
-             hash) and requires, as above (glibc, and the bash that loads it)
+             hash), contains and requires, as above (glibc's and GCC's
+             start files; glibc, and the bash that loads it)
 Each NAME=VERSION is a tool that built the downloads.
 
 Writes OUTDIR/binary_digits-VERSION.cdx.json: each download with its
@@ -103,8 +104,12 @@ def main(outdir, version, epoch, manifests, *tool_versions):
                     "description": "the bash loadable builtin, /usr/lib/bash/binary_digits"})
                 part["hashes"] = hashes(builtin["path"])
                 parts.append(part)
-                dependencies.append({"ref": builtin_ref, "dependsOn": sorted(
-                    required(externals, entry) for entry in builtin["requires"])})
+                depends = []
+                for entry in builtin.get("contains", []):
+                    parts.append(component(f"{builtin_ref}#{entry['name']}", "library", entry))
+                    depends.append(parts[-1]["bom-ref"])
+                depends += [required(externals, entry) for entry in builtin["requires"]]
+                dependencies.append({"ref": builtin_ref, "dependsOn": sorted(depends)})
             download["components"] = parts
         downloads.append(download)
 
