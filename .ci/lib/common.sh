@@ -25,6 +25,27 @@ targets() {
     cmake -P cmake/targets.cmake
 }
 
+# target_field PRESET FIELD: the FIELD of the target PRESET, FIELD named
+# as cmake/targets.cmake names the fields it prints, in its order.
+target_field() {
+    local fields=(PRESET STEP TESTS DOWNLOAD TOOLCHAIN SYSTEM PROCESSOR EMULATOR NEEDS) index
+    for index in "${!fields[@]}"; do
+        if [ "${fields[index]}" = "$2" ]; then
+            targets | awk -F '\t' -v preset="$1" -v field=$((index + 1)) '$1 == preset { print $field }'
+            return
+        fi
+    done
+    echo "target_field: no field $2" >&2
+    return 2
+}
+
+# downloads_from_head: fails, saying why, unless build-downloads/ was made
+# from HEAD (by the step release_downloads).
+downloads_from_head() {
+    [ "$(cat build-downloads/commit 2>/dev/null)" = "$(git rev-parse HEAD)" ] ||
+        { echo "build-downloads/ was not made from HEAD: run the step release_downloads first"; return 1; }
+}
+
 # step_targets: "PRESET TESTS" for each target of the table whose step is
 # the running one (.ci/steps/STEP.sh).
 step_targets() {

@@ -15,8 +15,7 @@
 # needs: +quick_start git dpkg-dev rpm llvm python3 minisign qemu-user nodejs npm
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
-[ "$(cat build-downloads/commit 2>/dev/null)" = "$(git rev-parse HEAD)" ] ||
-    { echo "build-downloads/ was not made from HEAD: run the step release_downloads first"; exit 1; }
+downloads_from_head
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp -R build-downloads/downloads "$work/downloads"

@@ -11,8 +11,7 @@
 # needs: +release_downloads reprotest diffoscope-minimal faketime disorderfs locales-all
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
-[ "$(cat build-downloads/commit 2>/dev/null)" = "$(git rev-parse HEAD)" ] ||
-    { echo "build-downloads/ was not made from HEAD: run the step release_downloads first"; exit 1; }
+downloads_from_head
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git clone -q . "$work/clone"
