@@ -80,16 +80,32 @@ test_target() {
 }
 
 # test_step_targets [PRESET...]: test_target for each target of the running
-# step, or only those named.
+# step, or only those named, two at a time: one target's configure, link
+# and emulated tests leave processors idle that the other's build takes.
+# Each one's output is shown when it ends, in the table's order.
 test_step_targets() {
-    local preset tests found=0
+    local preset tests logs pids=() names=() status=0
+    logs=$(mktemp -d)
+    # finish_oldest: waits for the oldest running target, shows its output.
+    finish_oldest() {
+        wait "${pids[0]}" || { status=1; echo "-- target ${names[0]} failed:"; }
+        cat "$logs/${names[0]}.log"
+        pids=("${pids[@]:1}")
+        names=("${names[@]:1}")
+    }
     while read -r preset tests; do
         if [ $# -eq 0 ] || [[ " $* " == *" $preset "* ]]; then
-            test_target "$preset" "$tests"
-            found=$((found + 1))
+            [ "${#pids[@]}" -lt 2 ] || finish_oldest
+            (test_target "$preset" "$tests") >"$logs/$preset.log" 2>&1 &
+            pids+=("$!")
+            names+=("$preset")
         fi
     done < <(step_targets)
-    [ "$found" -gt 0 ] || { echo "no target of this step: ${*:-(none in the table)}" >&2; return 2; }
+    [ "${#names[@]}" -gt 0 ] || [ -n "$(ls "$logs")" ] ||
+        { rm -rf "$logs"; echo "no target of this step: ${*:-(none in the table)}" >&2; return 2; }
+    while [ "${#pids[@]}" -gt 0 ]; do finish_oldest; done
+    rm -rf "$logs"
+    return "$status"
 }
 
 # windows_console PROGRAM PROCESSOR: PROGRAM is a Windows console program
