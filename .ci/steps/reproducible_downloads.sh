@@ -7,7 +7,8 @@
 # compiler_rt, MinGW-w64) is taken from it, not built again; everything
 # built from our sources is. With REPRODUCIBLE_COLD_ZIG=1 the build has a
 # new zig cache of its own, where zig builds all of that again and it is
-# compared too (at two processors, some twenty minutes more).
+# compared too (about as long again as release_downloads with an empty
+# cache).
 # needs: +release_downloads reprotest diffoscope-minimal faketime disorderfs locales-all
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
