@@ -303,11 +303,18 @@ def debian_copyright(path):
     return stanzas, texts
 
 
-def windows(program, link_map, copyright_path, outdir):
+def link_map_inputs(link_map):
+    """What a GNU ld link map says was linked: (archive, member) of each
+    archive member taken, and the path of each object file loaded."""
     with open(link_map, encoding="utf-8") as file:
         text = file.read()
     members = re.findall(r"^(\S+\.a)\((\S+)\)$", text.split("Discarded input sections")[0], re.MULTILINE)
     objects = [path for path in re.findall(r"^LOAD (\S+)$", text, re.MULTILINE) if path.endswith((".o", ".obj"))]
+    return members, objects
+
+
+def windows(program, link_map, copyright_path, outdir):
+    members, objects = link_map_inputs(link_map)
     libgcc, unknown = [], []
     mingw_libraries = ("libmingw32.a", "libmingwex.a", "libmsvcrt.a", "libmoldname.a", "libkernel32.a")
     for archive, member in members:
@@ -574,13 +581,10 @@ GLIBC_PACKAGES = [
 
 
 def glibc(program, link_map, outdir):
-    with open(link_map, encoding="utf-8") as file:
-        text = file.read()
-    linked = re.findall(r"^(\S+\.a)\((\S+)\)$", text.split("Discarded input sections")[0], re.MULTILINE)
-    linked = [(archive, f"{os.path.basename(archive)}({member})") for archive, member in linked
+    members, objects = link_map_inputs(link_map)
+    linked = [(archive, f"{os.path.basename(archive)}({member})") for archive, member in members
               if not OURS.search(archive)]
-    linked += [(path, os.path.basename(path)) for path in re.findall(r"^LOAD (\S+\.o)$", text, re.MULTILINE)
-               if not OURS.search(path)]
+    linked += [(path, os.path.basename(path)) for path in objects if not OURS.search(path)]
     by_package = {}
     for path, name in linked:
         owner = run("dpkg", "-S", os.path.realpath(path)).split(":")[0]

@@ -84,7 +84,7 @@ test_target() {
 # and emulated tests leave processors idle that the other's build takes.
 # Each one's output is shown when it ends, in the table's order.
 test_step_targets() {
-    local preset tests logs pids=() names=() status=0
+    local preset tests logs pids=() names=() status=0 found=0
     logs=$(mktemp -d)
     # finish_oldest: waits for the oldest running target, shows its output.
     finish_oldest() {
@@ -99,9 +99,10 @@ test_step_targets() {
             (test_target "$preset" "$tests") >"$logs/$preset.log" 2>&1 &
             pids+=("$!")
             names+=("$preset")
+            found=$((found + 1))
         fi
     done < <(step_targets)
-    [ "${#names[@]}" -gt 0 ] || [ -n "$(ls "$logs")" ] ||
+    [ "$found" -gt 0 ] ||
         { rm -rf "$logs"; echo "no target of this step: ${*:-(none in the table)}" >&2; return 2; }
     while [ "${#pids[@]}" -gt 0 ]; do finish_oldest; done
     rm -rf "$logs"
