@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 // bash's own headers for loadable builtins, which are C, in the order they
 // need: shell.h declares what the others use.
 extern "C" {
@@ -27,11 +29,6 @@ extern "C" {
 
 namespace {
 
-// The longest answer is the usage note with the name below; the digits take
-// at most 64 bytes.
-char answer_text[512];
-std::FILE *answer_stream = nullptr;
-
 const char *const tool_name = "binary_digits";
 
 // The exit status as the shell sees it: the tool's -1 reads as 255.
@@ -40,34 +37,45 @@ int shell_status(int status)
     return status & 0xff;
 }
 
-// The answer on the shell's standard output, as the tool writes it (a failed
-// write gives exit_write_failed). The C library drops what it could not
-// write, and the error is cleared, so that the shell's next command writes as
-// usual.
-int write_to_stdout(int argc, const char *const argv[])
+// The answer on the shell's standard output, whole, as the tool writes it (a
+// failed write gives exit_write_failed). bash catches trapped signals
+// without SA_RESTART, so a write that one interrupts is tried again: the
+// tool, which the signal does not reach, is never interrupted. An interrupt
+// (SIGINT without a trap) and the signals that end the shell still act, as
+// QUIT has them act in bash's own builtins.
+int write_to_stdout(const binary_digits::answer_text &answer, int status)
 {
-    const int status = binary_digits::run_command_line(argc, argv);
-    std::clearerr(stdout);
-    return shell_status(status);
+    // Whatever the shell's stdout still holds goes first.
+    static_cast<void>(std::fflush(stdout));
+    const char *next = answer.characters;
+    std::size_t left = answer.length;
+    while (left > 0) {
+        const ssize_t written = write(STDOUT_FILENO, next, left);
+        if (written < 0 && errno != EINTR)
+            return binary_digits::exit_write_failed;
+        if (written < 0) {
+            QUIT;
+            continue;
+        }
+        next += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    return status;
 }
 
 // The answer assigned to the variable name, which the caller has checked.
-int assign(char *name, int bind_flags, int argc, const char *const argv[])
+int assign(char *name, int bind_flags, const binary_digits::answer_text &answer, int status)
 {
-    // Back to the start of the buffer, which a memory stream always finds.
-    std::fseek(answer_stream, 0, SEEK_SET);
-    const int status = binary_digits::write_answer({answer_stream, true}, argc, argv);
-    std::fflush(answer_stream);
-    answer_text[std::ftell(answer_stream)] = '\0';
-
     // bash says why a variable cannot be set (readonly, a bad subscript), or
     // ignores the assignment (GROUPS); the status says that the answer did not
-    // arrive.
-    SHELL_VAR *variable = builtin_bind_variable(name, answer_text, bind_flags);
+    // arrive. bash copies the value; a subscript's expansion may run a trap
+    // that calls the builtin again, into storage of its own.
+    SHELL_VAR *variable =
+        builtin_bind_variable(name, const_cast<char *>(answer.characters), bind_flags);
     stupidly_hack_special_variables(name);
     if (variable == nullptr || readonly_p(variable) != 0 || noassign_p(variable) != 0)
         return binary_digits::exit_write_failed;
-    return shell_status(status);
+    return status;
 }
 
 // Whether word names a variable that -v can set, as printf -v decides it;
@@ -86,6 +94,9 @@ bool is_variable_name(WORD_DESC *word, int &bind_flags)
 
 extern "C" {
 
+// Each call keeps its answer in its own frame and nothing outlives it, so
+// the builtin needs no load or unload function: any number of loads,
+// unloads and calls from traps leave every registration working.
 static int binary_digits_builtin(WORD_LIST *list)
 {
     char *name = nullptr;
@@ -104,25 +115,10 @@ static int binary_digits_builtin(WORD_LIST *list)
 
     const char *const argv[] = {tool_name, list != nullptr ? list->word->word : nullptr, nullptr};
     const int argc = list != nullptr ? 2 : 1;
-    return name != nullptr ? assign(name, bind_flags, argc, argv) : write_to_stdout(argc, argv);
-}
-
-// bash calls these when it loads and unloads the builtin: the stream that
-// -v writes into lives as long as the builtin.
-__attribute__((visibility("default"))) int binary_digits_builtin_load(char * /*name*/)
-{
-    answer_stream = fmemopen(answer_text, sizeof answer_text, "w");
-    if (answer_stream == nullptr) {
-        builtin_error("cannot make the buffer for -v: %s", std::strerror(errno));
-        return 0;
-    }
-    return 1;
-}
-
-__attribute__((visibility("default"))) void binary_digits_builtin_unload(char * /*name*/)
-{
-    std::fclose(answer_stream);
-    answer_stream = nullptr;
+    binary_digits::answer_text answer{};
+    const int status = shell_status(binary_digits::write_answer({nullptr, &answer}, argc, argv));
+    return name != nullptr ? assign(name, bind_flags, answer, status)
+                           : write_to_stdout(answer, status);
 }
 
 static const char *const binary_digits_doc[] = {

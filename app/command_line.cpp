@@ -1,6 +1,7 @@
 #include "command_line.hpp"
 
 #include <climits>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,7 +23,13 @@ int write_answer(const digit_output &out, int argc, const char *const argv[])
         // argv[0] is null when the program was started without a name, and
         // "%s" must not be given a null pointer.
         const char *name = argv[0] != nullptr ? argv[0] : "(null)";
-        std::fprintf(out.stream, usage_text, name, name);
+        if (out.text != nullptr) {
+            char note[sizeof out.text->characters];
+            const int length = std::snprintf(note, sizeof note, usage_text, name, name);
+            append_text(*out.text, note, length > 0 ? static_cast<std::size_t>(length) : 0);
+        } else {
+            std::fprintf(out.stream, usage_text, name, name);
+        }
         return exit_usage_or_zero;
     }
 
@@ -58,7 +65,7 @@ int write_answer(const digit_output &out, int argc, const char *const argv[])
 
 int run_command_line(int argc, const char *const argv[])
 {
-    const int status = write_answer({stdout, false}, argc, argv);
+    const int status = write_answer({stdout, nullptr}, argc, argv);
 
     // A write that failed anywhere (a full device, a closed standard output)
     // must not pass for success.

@@ -16,7 +16,8 @@ enum exit_status : int {
 
 // Writes the answer for argv[1] (or, with argc below 2, the usage note
 // naming argv[0]) to out, and returns its status; the caller flushes the
-// stream and checks it. Each call gives what a fresh process would.
+// stream and checks it, or takes the text. Each call gives what a fresh
+// process would.
 int write_answer(const digit_output &out, int argc, const char *const argv[]);
 
 // The tool (and the bash builtin without -v): the answer on standard output,

@@ -67,10 +67,19 @@ void add_one(digit_table &twos_digits)
     }
 }
 
+void append_text(answer_text &text, const char *bytes, std::size_t count)
+{
+    const std::size_t room = sizeof text.characters - 1 - text.length;
+    const std::size_t kept = std::min(count, room);
+    std::copy(bytes, bytes + kept, text.characters + text.length);
+    text.length += kept;
+    text.characters[text.length] = '\0';
+}
+
 void write_digit(const digit_output &out, long long digit)
 {
-    if (out.characters) {
-        std::fputc(digit != 0 ? '1' : '0', out.stream);
+    if (out.text != nullptr) {
+        append_text(*out.text, digit != 0 ? "1" : "0", 1);
     } else {
         std::fprintf(out.stream, "%lld", digit);
     }

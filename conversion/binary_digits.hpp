@@ -14,6 +14,7 @@
 #ifndef BINARY_DIGITS_CONVERSION_BINARY_DIGITS_HPP
 #define BINARY_DIGITS_CONVERSION_BINARY_DIGITS_HPP
 
+#include <cstddef>
 #include <cstdio>
 
 namespace binary_digits {
@@ -46,14 +47,27 @@ void complete_complement(long long digits_produced);
 // Stores complement_digits plus one, over all 64 positions, in twos_digits.
 void add_one(digit_table &twos_digits);
 
-// Where digits are written, and how: each by itself with "%lld", as the tool
-// writes them to standard output; or, with characters set, as the character
-// '0' or '1', the same bytes at a small part of the cost of a formatted
-// write, for the bash builtin's -v, which converts in the shell's own loop.
+// An answer kept in memory rather than written: the bash builtin builds each
+// one in storage of its own call, then writes it or assigns it whole. It
+// holds the longest answer, the usage note under the builtin's name (the
+// digits take at most 64 bytes); what would not fit is dropped, and
+// characters always ends with a NUL.
+struct answer_text {
+    char characters[512];
+    std::size_t length;
+};
+
+// Where digits are written: to stream, each by itself with "%lld", as the
+// tool writes them to standard output; or, where text is set, into it as the
+// character '0' or '1', the same bytes at a small part of the cost of a
+// formatted write, for the builtin, which converts in the shell's own loop.
 struct digit_output {
     std::FILE *stream;
-    bool characters;
+    answer_text *text;
 };
+
+// Appends bytes to text, as far as they fit.
+void append_text(answer_text &text, const char *bytes, std::size_t count);
 
 // Writes one digit, 0 or 1.
 void write_digit(const digit_output &out, long long digit);

@@ -1,6 +1,6 @@
 // Differential fuzzer: the fuzzer's bytes, up to the first NUL, are the first
 // argument. The tool's front end runs in-process on fresh tables, then once
-// more on the tables it left, writing digits as characters; each time its
+// more on the tables it left, keeping digits as characters in memory; each time its
 // output bytes and status must equal those of the independent model, and a
 // difference aborts with the argument shown.
 #include <cstddef>
@@ -37,11 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     reset_digit_tables();
     const int status = run_command_line(2, argv);
     const std::string out = capture.take();
-    // Again, on the tables the first run left, with the digits written as
-    // characters, as the bash builtin's -v writes them.
-    const int again_status = write_answer({stdout, true}, 2, argv);
-    std::fflush(stdout);
-    const std::string again = capture.take();
+    // Again, on the tables the first run left, with the digits kept as
+    // characters in memory, as the bash builtin keeps them.
+    answer_text text{};
+    const int again_status = write_answer({nullptr, &text}, 2, argv);
+    const std::string again(text.characters, text.length);
 
     const model_outcome expected = model_run(argument.c_str());
     if (out != expected.out || status != expected.status || again != expected.out ||

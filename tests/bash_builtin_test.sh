@@ -2,7 +2,10 @@
 # The bash builtin against the tool: the same bytes and statuses for every
 # case, written to standard output and assigned with -v, one call after
 # another in one shell; then what only the builtin has: -v's names, write
-# errors that leave the shell's output usable, SIGPIPE, help, unloading.
+# errors that leave the shell's output usable, SIGPIPE, a write that a
+# trapped signal interrupts, a call from a trap during -v, help, and loads
+# and unloads in any order. No case waits for another process by time, and
+# none depends on what is installed on PATH.
 #
 # Usage: bash_builtin_test.sh BUILTIN TOOL FAILING_FMEMOPEN
 #   BUILTIN: the loadable (bash/binary_digits in the build folder);
@@ -142,6 +145,10 @@ status=$?
 # be written does not come out later, and the next call writes as usual.
 for target in /dev/full '&-'; do
     if [ "$target" = /dev/full ]; then
+        if [ ! -c /dev/full ]; then
+            echo "SKIP: writing to >/dev/full: this system has no /dev/full"
+            continue
+        fi
         binary_digits -10 >/dev/full 2>"$work/errors"
     else
         binary_digits -10 >&- 2>"$work/errors"
@@ -154,24 +161,106 @@ for target in /dev/full '&-'; do
         fail "after >$target the next calls wrote '$(cat "$work/next")'"
 done
 
-# In a pipeline whose reader has gone, SIGPIPE ends the builtin's subshell
-# as it ends the tool.
+# To a pipe without a reader, SIGPIPE ends the builtin's subshell as it ends
+# the tool. The reader is a process substitution that has ended, and waited
+# for, before the write: no other process holds the pipe's reading end (in a
+# pipeline, the shell that starts the reader holds it for a moment after).
 pipe_status() {
-    local gone="$work/reader_gone"
-    rm -f "$gone"
-    { until [ -e "$gone" ]; do sleep 0.01; done; "$@"; } | { exec <&-; : >"$gone"; sleep 0.2; }
-    echo "${PIPESTATUS[0]}"
+    local pipe
+    exec {pipe}> >(:)
+    wait "$!"
+    ("$@" >&"$pipe")
+    echo "$?"
+    exec {pipe}>&-
 }
 tool_pipe=$(pipe_status run_tool -10)
 builtin_pipe=$(pipe_status binary_digits -10)
 { [ "$builtin_pipe" = "$tool_pipe" ] && [ "$tool_pipe" = 141 ]; } ||
     fail "to a pipe without a reader: the builtin $builtin_pipe, the tool $tool_pipe"
 
-# help, unloading and loading again.
+# A trapped signal that interrupts the write loses nothing: bash catches it
+# without SA_RESTART, so write returns EINTR, and the builtin writes again.
+# The writer fills a FIFO until a write would block, then calls the builtin;
+# the signal is sent once the kernel shows the shell waiting in the pipe's
+# write (/proc/PID/wchan), and then the reader takes everything.
+signal_during_write() { # SIGNAL: "status, trap: ..., wrote: ...", or a reason to skip
+    local fifo="$work/fifo" writer reader wrote
+    rm -f "$fifo" && mkfifo "$fifo"
+    # The shell ignores SIGINT in what it starts in the background; the
+    # writer takes it back first, so that its trap is set.
+    (
+        trap - INT
+        # shellcheck disable=SC2016 # expanded by the writer
+        exec "$BASH" -c 'enable -f "$1" binary_digits
+            trap "trapped=yes" "$3"
+            exec >"$2"
+            dd if=/dev/zero of="$2" bs=4096 oflag=nonblock 2>/dev/null
+            binary_digits -9223372036854775808
+            echo "status $?, trap: ${trapped:-no}" >&2' _ "$builtin_file" "$fifo" "$1"
+    ) 2>"$work/writer" &
+    writer=$!
+    exec {reader}<"$fifo"
+    until [[ $(cat "/proc/$writer/wchan" 2>/dev/null) == *pipe_write ]]; do
+        if ! kill -0 "$writer" 2>/dev/null; then
+            exec {reader}<&-
+            echo "skip: the shell was never seen waiting in a pipe's write"
+            return
+        fi
+        sleep 0.01
+    done
+    kill -s "$1" "$writer"
+    wrote=$(tail -c 64 <&"$reader")
+    exec {reader}<&-
+    wait "$writer"
+    echo "$(cat "$work/writer"), wrote: $wrote"
+}
+if [ ! -r "/proc/$$/wchan" ]; then
+    echo "SKIP: a signal during the write: this system has no /proc/PID/wchan"
+else
+    for signal in USR1 ALRM INT; do
+        outcome=$(signal_during_write "$signal")
+        expected="status 255, trap: yes, wrote: 1$(printf '0%.0s' {1..63})"
+        if [[ $outcome == skip:* ]]; then
+            echo "SKIP: $signal during the write: ${outcome#skip: }"
+        elif [ "$outcome" != "$expected" ]; then
+            fail "trapped $signal during the write: '$outcome'"
+        fi
+    done
+fi
+
+# A trap that calls the builtin while -v expands its subscript leaves the
+# outer answer whole. The subscript's command substitution sends the signal;
+# bash runs the trap while it reads the substitution's output or after the
+# assignment, as its signal arrives, so the case runs 50 times and counts the
+# calls the trap made before the assignment. (In a subshell: bash runs no
+# trap while a command substitution's own command substitution runs.)
+(
+    trap '[ -n "${outer[1]+set}" ] || during=$((during + 1)); binary_digits -v inner 7' USR1
+    # shellcheck disable=SC2034 # shell is read in the subscript
+    shell=$BASHPID during=0 wrong="" status=0 inner=unset
+    for ((i = 0; i < 50; i++)); do
+        declare -a outer=()
+        # shellcheck disable=SC2016 # the subscript is the builtin's to expand
+        binary_digits -v 'outer[$(kill -s USR1 $shell; echo 1)]' 5
+        status=$?
+        [ "$status,${outer[1]-unset},$inner" = "0,101,111" ] ||
+            wrong="status $status, ${outer[*]}, $inner"
+    done
+    echo "$during ${wrong:-right}"
+) >"$work/nested" 2>&1
+read -r during nested <"$work/nested"
+if [ "$nested" != right ]; then
+    fail "a call from a trap during -v: '$(cat "$work/nested")'"
+elif [ "$during" = 0 ]; then
+    echo "SKIP: a call from a trap during -v: bash ran the trap after the assignment 50 times"
+fi
+
+# help, unloading and loading again. What binary_digits is once unloaded
+# depends on PATH (an installed tool is found); it is no longer the builtin.
 [[ $(help binary_digits) == *"binary_digits [-v var] [integer]"*"-v var"* ]] ||
     fail "help binary_digits: '$(help binary_digits)'"
 enable -d binary_digits || fail "enable -d binary_digits failed"
-[ "$(type -t binary_digits)" = "" ] || fail "binary_digits is still a $(type -t binary_digits)"
+[ "$(type -t binary_digits)" != builtin ] || fail "binary_digits is still a builtin"
 enable -f "$builtin_file" binary_digits || fail "loading again failed"
 again=
 binary_digits -v again -9223372036854775808
@@ -179,15 +268,45 @@ status=$?
 { [ "$status" = 255 ] && [ "$again" = "1$(printf '0%.0s' {1..63})" ]; } ||
     fail "after loading again: status $status, '$again'"
 
-# Without the buffer that -v writes into, the builtin is not loaded. The
-# loader splits LD_PRELOAD at blanks, so the library goes by its name and
-# its folder is searched, where a blank may stand.
-# shellcheck disable=SC2016 # $1 is the inner shell's, the builtin's path
-message=$(LD_LIBRARY_PATH=$(dirname "$failing_fmemopen") LD_PRELOAD=$(basename "$failing_fmemopen") \
-    "$BASH" -c 'enable -f "$1" binary_digits' _ "$builtin_file" 2>&1)
-status=$?
-{ [ "$status" != 0 ] && [[ $message == *"cannot make the buffer for -v: "* ]]; } ||
-    fail "loaded without its buffer: status $status, message '$message'"
+# Loads and unloads in any order leave every registration working, each in
+# a shell of its own: a builtin named twice (bash registers it twice) with
+# one unloaded; loaded again while loaded; loaded where the C library's
+# fmemopen fails, as when memory runs out. The loader splits LD_PRELOAD at
+# blanks, so the library goes by its name and its folder is searched, where
+# a blank may stand.
+# shellcheck disable=SC2016 # expanded by each shell
+sequences=(
+    'enable -f "$1" binary_digits binary_digits; enable -d binary_digits'
+    'enable -f "$1" binary_digits; enable -f "$1" binary_digits 2>/dev/null'
+    'enable -f "$1" binary_digits; enable -d binary_digits; enable -f "$1" binary_digits'
+)
+for sequence in "${sequences[@]}"; do
+    for preload in "" "$(basename "$failing_fmemopen")"; do
+        # shellcheck disable=SC2016 # expanded by each shell
+        outcome=$(LD_LIBRARY_PATH=$(dirname "$failing_fmemopen") LD_PRELOAD=$preload "$BASH" -c \
+            "$sequence"'; binary_digits -v x -6; echo "status $?, $x"; binary_digits 6' \
+            _ "$builtin_file" 2>&1)
+        [ "$outcome" = "status 0, 010"$'\n'"110" ] ||
+            fail "after '$sequence'${preload:+ with $preload}: '$outcome'"
+    done
+done
+
+# Nothing grows with loads: 10,000 of them, each named twice and one name
+# unloaded, leave the shell's resident size within 1 MiB of where it was.
+if [ ! -r /proc/self/status ]; then
+    echo "SKIP: memory over loads: this system has no /proc/PID/status"
+else
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    growth=$("$BASH" -c 'resident() { local key value _; while read -r key value _; do
+                [ "$key" = VmRSS: ] && echo "$value"; done </proc/$$/status; }
+        enable -f "$1" binary_digits
+        before=$(resident)
+        for ((i = 0; i < 10000; i++)); do
+            enable -f "$1" binary_digits binary_digits; enable -d binary_digits
+        done 2>/dev/null
+        echo $(($(resident) - before))' _ "$builtin_file")
+    [ "$growth" -lt 1024 ] || fail "10,000 loads grew the shell by $growth kB"
+fi
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures failures"

@@ -21,7 +21,7 @@ std::string from_top(const digit_table &digits)
 }
 
 // Digits as the tool writes them, each with "%lld".
-const digit_output to_stdout = {stdout, false};
+const digit_output to_stdout = {stdout, nullptr};
 
 class fresh_tables : public testing::Test {
   protected:

@@ -1,5 +1,6 @@
 // Preloaded into bash by the builtin's test: an fmemopen that fails as it
-// does when memory runs out, so that loading the builtin must fail too.
+// does when memory runs out. The builtin keeps nothing between calls, so it
+// loads, unloads and answers as well without one.
 #include <cerrno>
 #include <cstdio>
 

@@ -3,8 +3,8 @@
 # and checks that the footer holds each of its parts whole: SOURCE
 # ("binary_digits VERSION", or VERSION alone), DATE (none for a snapshot)
 # and "BINARY_DIGITS(1)", apart; groff 1.23 would cut a source that did
-# not fit. Takes PAGE, VERSION, SOURCE and DATE. Without groff the test is
-# reported as skipped.
+# not fit; and that no word is broken at a line's end. Takes PAGE,
+# VERSION, SOURCE and DATE. Without groff the test is reported as skipped.
 find_program(GROFF groff)
 if(NOT GROFF)
     message("groff not found: skipping the manual page check")
@@ -21,6 +21,11 @@ execute_process(COMMAND "${GROFF}" -man -Tascii -rLL=80n -rLT=80n -P-c -P-b -P-u
     OUTPUT_VARIABLE text RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "groff -Tascii failed (status ${result})")
+endif()
+# Names are copied from the page: no word is broken at a line's end.
+if(text MATCHES "[A-Za-z]-\n")
+    string(REGEX MATCH "[^\n]*[A-Za-z]-\n[^\n]*" broken "${text}")
+    message(FATAL_ERROR "a word is broken at a line's end:\n${broken}")
 endif()
 string(STRIP "${text}" text)
 string(REGEX REPLACE ".*\n" "" footer "${text}")

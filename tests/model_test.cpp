@@ -20,7 +20,7 @@ namespace {
 // How the cases of one list meet the digit tables: each on the tables of a
 // fresh process, or all one after the other on the same tables, as in a
 // shell that has loaded the builtin; and how the digits are written: as the
-// tool writes them, or as characters, as the builtin's -v does.
+// tool writes them, or as characters into memory, as the builtin does.
 enum class tables { fresh, shared };
 enum class digits { formatted, characters };
 
@@ -37,12 +37,15 @@ std::string mismatches(const std::vector<std::string> &arguments, tables use = t
         if (use == tables::fresh)
             reset_digit_tables();
         int status = 0;
+        std::string actual;
         if (written == digits::formatted) {
             status = run_command_line(2, argv);
+            actual = capture.take();
         } else {
-            status = write_answer({stdout, true}, 2, argv);
+            answer_text text{};
+            status = write_answer({nullptr, &text}, 2, argv);
+            actual.assign(text.characters, text.length);
         }
-        const std::string actual = capture.take();
         const model_outcome expected = model_run(arg.c_str());
         if ((actual != expected.out || status != expected.status) && reported++ < 5) {
             // Appended piece by piece: g++ 12 warns (-Wrestrict) about
