@@ -54,7 +54,9 @@ int write_to_stdout(const binary_digits::answer_text &answer, int status)
         if (written < 0 && errno != EINTR)
             return binary_digits::exit_write_failed;
         if (written < 0) {
-            QUIT;
+            // Where QUIT acts, the shell ends by the signal, and gcov writes
+            // no counts: its branches are left out of the coverage figure.
+            QUIT; // GCOVR_EXCL_LINE
             continue;
         }
         next += written;

@@ -1,9 +1,9 @@
 #include "command_line.hpp"
 
 #include <climits>
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "binary_digits.hpp"
 
@@ -25,8 +25,8 @@ int write_answer(const digit_output &out, int argc, const char *const argv[])
         const char *name = argv[0] != nullptr ? argv[0] : "(null)";
         if (out.text != nullptr) {
             char note[sizeof out.text->characters];
-            const int length = std::snprintf(note, sizeof note, usage_text, name, name);
-            append_text(*out.text, note, length > 0 ? static_cast<std::size_t>(length) : 0);
+            std::snprintf(note, sizeof note, usage_text, name, name);
+            append_text(*out.text, note, std::strlen(note));
         } else {
             std::fprintf(out.stream, usage_text, name, name);
         }

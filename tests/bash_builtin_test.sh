@@ -180,11 +180,12 @@ builtin_pipe=$(pipe_status binary_digits -10)
 
 # A trapped signal that interrupts the write loses nothing: bash catches it
 # without SA_RESTART, so write returns EINTR, and the builtin writes again.
+# An untrapped SIGINT or SIGHUP still ends the shell, as it ends the tool.
 # The writer fills a FIFO until a write would block, then calls the builtin;
 # the signal is sent once the kernel shows the shell waiting in the pipe's
 # write (/proc/PID/wchan), and then the reader takes everything.
-signal_during_write() { # SIGNAL: "status, trap: ..., wrote: ...", or a reason to skip
-    local fifo="$work/fifo" writer reader wrote
+signal_during_write() { # SIGNAL TRAP: "shell S, wrote: ..., status ...", or why to skip
+    local fifo="$work/fifo" writer reader wrote status=0
     rm -f "$fifo" && mkfifo "$fifo"
     # The shell ignores SIGINT in what it starts in the background; the
     # writer takes it back first, so that its trap is set.
@@ -192,11 +193,11 @@ signal_during_write() { # SIGNAL: "status, trap: ..., wrote: ...", or a reason t
         trap - INT
         # shellcheck disable=SC2016 # expanded by the writer
         exec "$BASH" -c 'enable -f "$1" binary_digits
-            trap "trapped=yes" "$3"
+            [ -z "$4" ] || trap "$4" "$3"
             exec >"$2"
             dd if=/dev/zero of="$2" bs=4096 oflag=nonblock 2>/dev/null
             binary_digits -9223372036854775808
-            echo "status $?, trap: ${trapped:-no}" >&2' _ "$builtin_file" "$fifo" "$1"
+            echo "status $?, trap: ${trapped:-no}" >&2' _ "$builtin_file" "$fifo" "$1" "$2"
     ) 2>"$work/writer" &
     writer=$!
     exec {reader}<"$fifo"
@@ -209,21 +210,23 @@ signal_during_write() { # SIGNAL: "status, trap: ..., wrote: ...", or a reason t
         sleep 0.01
     done
     kill -s "$1" "$writer"
-    wrote=$(tail -c 64 <&"$reader")
+    wrote=$(tail -c 64 <&"$reader" | tr -d '\0')
     exec {reader}<&-
-    wait "$writer"
-    echo "$(cat "$work/writer"), wrote: $wrote"
+    wait "$writer" || status=$?
+    echo "shell $status, wrote: $wrote, $(cat "$work/writer")"
 }
 if [ ! -r "/proc/$$/wchan" ]; then
     echo "SKIP: a signal during the write: this system has no /proc/PID/wchan"
 else
-    for signal in USR1 ALRM INT; do
-        outcome=$(signal_during_write "$signal")
-        expected="status 255, trap: yes, wrote: 1$(printf '0%.0s' {1..63})"
+    trapped="shell 0, wrote: 1$(printf '0%.0s' {1..63}), status 255, trap: yes"
+    for signal_case in "USR1 trapped=yes:$trapped" "ALRM trapped=yes:$trapped" \
+        "INT trapped=yes:$trapped" "INT :shell 130, wrote: , " "HUP :shell 129, wrote: , "; do
+        read -r signal action <<<"${signal_case%%:*}"
+        outcome=$(signal_during_write "$signal" "$action")
         if [[ $outcome == skip:* ]]; then
             echo "SKIP: $signal during the write: ${outcome#skip: }"
-        elif [ "$outcome" != "$expected" ]; then
-            fail "trapped $signal during the write: '$outcome'"
+        elif [ "$outcome" != "${signal_case#*:}" ]; then
+            fail "${action:+trapped }$signal during the write: '$outcome'"
         fi
     done
 fi
