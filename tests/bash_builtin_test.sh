@@ -183,7 +183,19 @@ builtin_pipe=$(pipe_status binary_digits -10)
 # An untrapped SIGINT or SIGHUP still ends the shell, as it ends the tool.
 # The writer fills a FIFO until a write would block, then calls the builtin;
 # the signal is sent once the kernel shows the shell waiting in the pipe's
-# write (/proc/PID/wchan), and then the reader takes everything.
+# write (/proc/PID/wchan), and the reader takes everything once the shell
+# has taken the signal (a write that finds room first would not see it).
+# signal_pending PID SIGNAL: whether SIGNAL waits for process PID to take it.
+signal_pending() {
+    local number mask=0 key value _
+    number=$(kill -l "$2")
+    {
+        while read -r key value _; do
+            case $key in SigPnd: | ShdPnd:) mask=$((mask | 16#$value)) ;; esac
+        done <"/proc/$1/status"
+    } 2>/dev/null
+    (((mask >> (number - 1)) & 1))
+}
 signal_during_write() { # SIGNAL TRAP: "shell S, wrote: ..., status ...", or why to skip
     local fifo="$work/fifo" writer reader wrote status=0
     rm -f "$fifo" && mkfifo "$fifo"
@@ -210,6 +222,9 @@ signal_during_write() { # SIGNAL TRAP: "shell S, wrote: ..., status ...", or why
         sleep 0.01
     done
     kill -s "$1" "$writer"
+    while signal_pending "$writer" "$1"; do
+        sleep 0.01
+    done
     wrote=$(tail -c 64 <&"$reader" | tr -d '\0')
     exec {reader}<&-
     wait "$writer" || status=$?

@@ -14,7 +14,9 @@
 # The user's own installation is left alone: an inherited DESTDIR is ignored,
 # and build/install_manifest.txt, which every install rewrites, and
 # build/installed.txt, the record that uninstall.cmake reads, are put back
-# as they were, so that they still list what the user installed.
+# as they were, so that they still list what the user installed. Each is
+# removed before it is written, so that one that `sudo cmake --install`
+# left owned by root is replaced too (the build folder is the user's).
 foreach(dir IN ITEMS BINDIR MANDIR DOCDIR)
     if(IS_ABSOLUTE "${${dir}}")
         message("CMAKE_INSTALL_${dir} is absolute (${${dir}}): skipping, since the files "
@@ -33,14 +35,13 @@ endforeach()
 # put_back: the user's manifest and record, as they were.
 function(put_back)
     foreach(kept IN ITEMS manifest record)
+        file(REMOVE "${${kept}}")
         if(DEFINED saved_${kept})
             file(WRITE "${${kept}}" "${saved_${kept}}")
-        else()
-            file(REMOVE "${${kept}}")
         endif()
     endforeach()
 endfunction()
-file(REMOVE "${record}")
+file(REMOVE "${manifest}" "${record}")
 unset(ENV{DESTDIR})
 file(REMOVE_RECURSE "${PREFIX}")
 file(MAKE_DIRECTORY "${PREFIX}/share/other")
