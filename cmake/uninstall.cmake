@@ -1,7 +1,8 @@
 # What each `cmake --install` of this build puts in place, recorded for
 # `cmake -P BUILD/uninstall.cmake` to take away: the files, and the folders
-# that the install made (those of its destinations that did not exist
-# before it), over every install since the last uninstall, whatever its
+# that the install made (those of its destinations, and above them, the
+# prefix itself among them, that did not exist before it), over every
+# install since the last uninstall, whatever its
 # prefix (install_manifest.txt lists the last install's files only). An
 # install into a staging folder (DESTDIR, as packagers and cpack use) is
 # not recorded.
@@ -22,7 +23,7 @@ install(CODE [[
             set(path "${CMAKE_INSTALL_PREFIX}/${folder}")
             cmake_path(NORMAL_PATH path)
             string(REGEX REPLACE "/$" "" path "${path}")
-            while(NOT EXISTS "${path}" AND NOT path STREQUAL CMAKE_INSTALL_PREFIX)
+            while(NOT EXISTS "${path}")
                 list(APPEND binary_digits_made "${path}")
                 cmake_path(GET path PARENT_PATH path)
             endwhile()

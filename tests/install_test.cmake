@@ -2,9 +2,10 @@
 # files land there, in the install directories the build was configured with
 # (the tool, its manual page, the license and, where it is built, the bash
 # builtin; or on Windows the tool, README.txt and LICENSE), and that the
-# installed tool runs. Then BUILD_DIR/uninstall.cmake takes all of them
-# away, with the folders the install made, and leaves the one that was
-# there before (PREFIX/share) and what it holds besides.
+# installed tool runs. Then, after a second install into a prefix that did
+# not exist, BUILD_DIR/uninstall.cmake takes all of them away, with the
+# folders the installs made, the new prefix among them, and leaves the one
+# that was there before (PREFIX/share) and what it holds besides.
 # Takes BUILD_DIR, PREFIX, CONFIG, TOOL_NAME, WINDOWS (true for a Windows
 # build), BINDIR, MANDIR and DOCDIR (CMAKE_INSTALL_<dir>), BASH_BUILTIN (the
 # builtin's path in the prefix, or empty where it is not built) and EMULATOR_FILE,
@@ -78,7 +79,18 @@ if(NOT out STREQUAL "0110" OR NOT status EQUAL 0)
     message(FATAL_ERROR "installed tool wrote '${out}' with status ${status}")
 endif()
 
-# Uninstalled: nothing is left but the folder that was there before.
+# A second install, into a prefix that it makes, two folders deep.
+execute_process(
+    COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}/made/by_install"
+        --config "${CONFIG}"
+    RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    put_back()
+    message(FATAL_ERROR "cmake --install into a new prefix failed: ${result}")
+endif()
+
+# Uninstalled: nothing is left of either install but the folder that was
+# there before.
 execute_process(COMMAND "${CMAKE_COMMAND}" -P "${BUILD_DIR}/uninstall.cmake"
     RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
 put_back()

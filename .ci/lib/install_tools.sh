@@ -9,11 +9,14 @@
 # npm registry); a step whose targets are in the table (cmake/targets.cmake)
 # needs what each of them needs too. Debian's packages are installed as
 # root with apt-get (waiting up to five minutes for another apt to finish),
-# without recommends; apt-get lists what else comes with them, and which
-# installed packages it upgrades because one of them needs a newer version.
+# without recommends, each once; apt-get lists what else comes with them,
+# and which installed packages it upgrades because one of them needs a
+# newer version. Run as another user, it names the packages missing and
+# the command that installs them, and fails.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+arguments=("$@")
 packages=()
 zig=no
 seen=" "
@@ -54,6 +57,13 @@ install() {
             missing+=("$package")
     done
     [ ${#missing[@]} -gt 0 ] || return 0
+    # Each once, in the order first named.
+    mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "install_tools: missing Debian packages: ${missing[*]}" >&2
+        echo "install_tools: install them once, as root: sudo $0 ${arguments[*]}" >&2
+        exit 1
+    fi
     echo "install_tools: installing ${#missing[@]} Debian packages and what they need: ${missing[*]}"
     local apt_options=(-o DPkg::Lock::Timeout=300)
     apt-get "${apt_options[@]}" update

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Fresh machines, each a minimal Debian made by mmdebstrap: on Debian 12
-# (bookworm), the README's quick start and test command with nothing but
-# what the README names (CMake, make, g++, GoogleTest), its install into
-# /usr/local and its uninstall, which must leave /usr/local as it found it
-# (Debian's own empty folders there included), then what .ci/run --quick
-# installs, which must be no cross compiler, no wine, no qemu and no
-# reprotest, and at most 150 packages in all since the minimal system (CI
-# runs those steps on its own Debian 12); on Debian 13 (trixie: g++ 14,
-# clang 19, CMake 3.31, groff 1.23), .ci/run --quick from the minimal system. The mirror is the first of
+# (bookworm), the README's install line exactly (the packages of its one
+# "sudo apt install cmake ..." line), then its whole path as a user with
+# sudo, in the order a person may take it: build and test, with no test
+# skipped; sudo install into /usr/local; test again; the manual page with
+# man; cpack's .deb and RPM; sudo uninstall, which must leave /usr/local as
+# it found it (Debian's own empty folders there included). Then what
+# .ci/run --quick installs, which must be no cross compiler, no wine, no
+# qemu and no reprotest, and at most 150 packages in all since the minimal
+# system (CI runs those steps on its own Debian 12); on Debian 13 (trixie:
+# g++ 14, clang 19, CMake 3.31, groff 1.23), .ci/run --quick from the
+# minimal system. The mirror is the first of
 # /etc/apt/sources.list.d/*.sources. Needs root (chroot).
 # needs: git mmdebstrap
 # shellcheck source=SCRIPTDIR/../lib/common.sh
@@ -19,7 +22,10 @@ fi
 mirror=$(awk '$1 == "URIs:" { print $2; exit }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
 mirror=${mirror:-http://deb.debian.org/debian}
 work=$(mktemp -d)
-readme_packages=(cmake make g++ libgtest-dev)
+# The README's install line, which must be one.
+mapfile -t lines < <(sed -n 's/^sudo apt install \(cmake .*\)$/\1/p' README.md)
+[ "${#lines[@]}" -eq 1 ] || { echo "README.md has ${#lines[@]} lines 'sudo apt install cmake ...'"; exit 1; }
+read -ra readme_packages <<<"${lines[0]}"
 
 # bootstrap SUITE: a new minimal Debian SUITE in $work/SUITE (its output in
 # $work/SUITE.log). fresh SUITE: that, once it is made, with a clone of this
@@ -56,25 +62,44 @@ packages() {
     chroot "$1" dpkg-query -W -f='${Package}\n' | LC_ALL=C sort
 }
 
-# The README's commands, as its quick start gives them.
-# shellcheck disable=SC2016 # the chroot's shell expands them
-quick_start='cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build &&
-    [ "$(./build/binary_digits -10)" = 0110 ] &&
-    ctest --test-dir build --output-on-failure'
+# as_user ROOT COMMAND: inside, as the user "builder", in builder's clone.
+as_user() {
+    chroot --userspec=builder:builder "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+        HOME=/home/builder LC_ALL=C.UTF-8 sh -c "cd ~/src && $2" >"$work/log" 2>&1 ||
+        { cat "$work/log"; exit 1; }
+}
 
 # Debian 13 is made while Debian 12 builds.
 bootstrap trixie &
 trixie=$!
-echo "-- Debian 12, with ${readme_packages[*]}"
+echo "-- Debian 12, with the README's line: ${readme_packages[*]}"
 fresh bookworm
 packages "$root" >"$work/minimal"
 inside "$root" "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${readme_packages[*]}"
-inside "$root" "$quick_start"
-grep 'tests passed' "$work/log"
+# A user with sudo, and a clone of its own.
+inside "$root" "DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends sudo &&
+    useradd -m builder && echo 'builder ALL=(ALL) NOPASSWD: ALL' >/etc/sudoers.d/builder &&
+    cp -a /src /home/builder/src && chown -R builder:builder /home/builder/src"
+find "$root/usr/local" | LC_ALL=C sort >"$work/before"
 # shellcheck disable=SC2016 # the chroot's shell expands them
-inside "$root" 'find /usr/local | LC_ALL=C sort >/tmp/before &&
-    cmake --install build --prefix /usr/local && [ -x /usr/local/bin/binary_digits ] &&
-    cmake -P build/uninstall.cmake && find /usr/local | LC_ALL=C sort | diff /tmp/before -'
+as_user "$root" 'cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build &&
+    [ "$(./build/binary_digits -10)" = 0110 ] &&
+    ctest --test-dir build --output-on-failure >/tmp/first.log; status=$?; cat /tmp/first.log
+    [ "$status" = 0 ] && ! grep -E "Skipped|Not Run" /tmp/first.log'
+echo "Debian 12, as a user: $(grep 'tests passed' "$work/log"), none skipped"
+steps=(
+    'sudo cmake --install build --prefix /usr/local && [ -x /usr/local/bin/binary_digits ]'
+    'ctest --test-dir build --output-on-failure'
+    'man -l build/binary_digits.1 | grep -q "two.s complement"'
+    'cd build && cpack -G DEB && cpack -G RPM'
+    'sudo cmake -P build/uninstall.cmake'
+)
+for step in "${steps[@]}"; do
+    as_user "$root" "$step"
+    echo "Debian 12, as a user: $step"
+done
+find "$root/usr/local" | LC_ALL=C sort | diff "$work/before" - ||
+    { echo "the README's install and uninstall changed /usr/local (above)"; exit 1; }
 echo "Debian 12: the README's install and uninstall leave /usr/local as it was"
 # What .ci/run --quick installs; its steps themselves run on this system
 # in CI, and on a fresh Debian 13 below.
