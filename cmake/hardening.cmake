@@ -1,7 +1,8 @@
-# Hardening as the OpenSSF compiler options guide asks, on ELF platforms:
-# stack protector and stack clash protection, fortified C library calls in
-# optimised builds, a stack that cannot be executed, and relocations resolved
-# and made read-only at start-up.
+# Hardening from the OpenSSF compiler options guide, on ELF platforms:
+# stack protector and stack clash protection, control-flow protection (CET
+# on x86, BTI and pointer authentication on ARM64), fortified C library
+# calls in optimised builds, a stack that cannot be executed, and
+# relocations resolved and made read-only at start-up.
 # Reads CMAKE_EXECUTABLE_FORMAT, CMAKE_BUILD_TYPE or
 # CMAKE_CONFIGURATION_TYPES, the builder's CMAKE_CXX_FLAGS[_<CONFIG>] and
 # CMAKE_EXE_LINKER_FLAGS[_<CONFIG>], BINARY_DIGITS_SANITIZE and
@@ -80,6 +81,16 @@ if(BINARY_DIGITS_CXX_HAS_STACK_PROTECTOR)
 endif()
 if(BINARY_DIGITS_CXX_HAS_STACK_CLASH_PROTECTION)
     binary_digits_harden(COMPILE "stack-clash-protection" -fstack-clash-protection)
+endif()
+# Each compiler takes the one for its processor and refuses the other. The
+# program keeps the marking only where the C library's start files carry it
+# too (Debian 13's do, Debian 12's do not).
+check_cxx_compiler_flag(-fcf-protection=full BINARY_DIGITS_CXX_HAS_CF_PROTECTION)
+check_cxx_compiler_flag(-mbranch-protection=standard BINARY_DIGITS_CXX_HAS_BRANCH_PROTECTION)
+if(BINARY_DIGITS_CXX_HAS_CF_PROTECTION)
+    binary_digits_harden(COMPILE "cf-protection" -fcf-protection=full)
+elseif(BINARY_DIGITS_CXX_HAS_BRANCH_PROTECTION)
+    binary_digits_harden(COMPILE "branch-protection" -mbranch-protection=standard)
 endif()
 
 # _FORTIFY_SOURCE: level 3 where it compiles and links without a warning

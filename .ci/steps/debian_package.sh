@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Makes the Debian package from a Release build, checks what it holds and
 # that the tool and the bash builtin are hardened, and runs lintian on it:
-# any error or warning
-# fails. (Debian 12's start files carry no control-flow note, so that one
-# check of hardening-check is left out.)
-# needs: +quick_start dpkg-dev lintian devscripts
+# any error or warning fails. The objects of both are marked for CET
+# (-fcf-protection=full); the linker keeps the marking only where the C
+# library's start files have it too (Debian 13's, not Debian 12's), and
+# only there does hardening-check's control-flow check apply.
+# needs: +quick_start dpkg-dev lintian devscripts python3-pyelftools
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 cmake --preset release >/dev/null
@@ -19,7 +20,13 @@ for path in ./usr/bin/binary_digits ./usr/lib/bash/binary_digits \
     grep -q " $path\$" <<<"$contents" || { echo "package lacks $path"; exit 1; }
 done
 dpkg-deb -f "$deb" Package Version Section Depends
-hardening-check --nocfprotection build-release/binary_digits build-release/bash/binary_digits
+mapfile -t objects < <(find build-release/app build-release/conversion -name '*.o')
+/usr/bin/python3 .ci/lib/cet_marked.py "${objects[@]}"
+echo "CET: the ${#objects[@]} objects of the tool and the builtin are marked"
+start_files=$(dirname "$(g++ -print-file-name=Scrt1.o)")
+checks=()
+/usr/bin/python3 .ci/lib/cet_marked.py "$start_files"/{Scrt1,crti,crtn}.o >/dev/null || checks=(--nocfprotection)
+hardening-check "${checks[@]}" build-release/binary_digits build-release/bash/binary_digits
 # Only the C library, and no package scripts (a shared object under
 # /usr/lib once made cpack add ldconfig calls).
 [ "$(dpkg-deb -f "$deb" Depends)" = "libc6 (>= 2.34)" ] ||
