@@ -10,7 +10,7 @@
 # processor whose signature matches its pages; the packages require the
 # glibc version that their tool needs; packaging/sign.sh's signature, made
 # with a throwaway key, verifies as a user would and refuses a changed
-# SHA256SUMS. Which downloads there are, and what each is, comes from the
+# SHA256SUMS, and sign.sh refuses another key and a missing public key. Which downloads there are, and what each is, comes from the
 # table of targets (cmake/targets.cmake).
 # needs: +quick_start git dpkg-dev rpm llvm python3 minisign qemu-user nodejs npm
 # shellcheck source=SCRIPTDIR/../lib/common.sh
@@ -195,7 +195,7 @@ python3 .ci/lib/downloads_sbom.py contents "$sbom" "$first_linux"
 # verified as a user would, with the release named in the trusted comment;
 # a changed SHA256SUMS fails.
 minisign -G -W -p "$work/test.pub" -s "$work/test.key" >/dev/null
-packaging/sign.sh "$work/downloads" "$work/test.key"
+packaging/sign.sh "$work/downloads" "$work/test.key" "$work/test.pub"
 verified=$(cd "$work/downloads" && minisign -Vm SHA256SUMS -p "$work/test.pub")
 echo "$verified"
 release_version=$(basename "$sbom" .cdx.json)
@@ -210,28 +210,36 @@ if minisign -Vm "$work/SHA256SUMS.changed" -x "$work/downloads/SHA256SUMS.minisi
     exit 1
 fi
 echo "a changed SHA256SUMS is refused"
-# sign.sh with a key file that is no key: it fails, and the good signature
-# stays as it was.
+# sign.sh with a key file that is no key, with a key that is not the
+# published one, and with no published key: it fails, and the good
+# signature stays as it was.
 cp "$work/downloads/SHA256SUMS.minisig" "$work/good.minisig"
 echo "not a key" >"$work/bad.key"
-if packaging/sign.sh "$work/downloads" "$work/bad.key" </dev/null >"$work/sign.log" 2>&1; then
-    cat "$work/sign.log"
-    echo "sign.sh signed with a bad key"
-    exit 1
-fi
-cmp -s "$work/good.minisig" "$work/downloads/SHA256SUMS.minisig" ||
-    { echo "sign.sh with a bad key lost the good signature"; exit 1; }
-echo "sign.sh with a bad key: refused, the signature as it was"
-# A download changed after SHA256SUMS was made, or one it does not list:
-# sign.sh refuses to sign.
-for change in changed unlisted; do
-    cp -R "$work/downloads" "$work/$change"
-    if [ "$change" = changed ]; then
-        printf 'x' >>"$work/$change/$(basename "$sbom")"
-    else
-        echo extra >"$work/$change/extra.txt"
+minisign -G -W -p "$work/other.pub" -s "$work/other.key" >/dev/null
+for refused in "bad key:$work/bad.key:$work/test.pub" "key not published:$work/other.key:$work/test.pub" \
+    "no published key:$work/test.key:$work/none.pub"; do
+    IFS=: read -r what secret public <<<"$refused"
+    if packaging/sign.sh "$work/downloads" "$secret" "$public" </dev/null >"$work/sign.log" 2>&1; then
+        cat "$work/sign.log"
+        echo "sign.sh signed with a $what"
+        exit 1
     fi
-    if packaging/sign.sh "$work/$change" "$work/test.key" >"$work/sign.log" 2>&1; then
+    cmp -s "$work/good.minisig" "$work/downloads/SHA256SUMS.minisig" ||
+        { echo "sign.sh with a $what lost the good signature"; exit 1; }
+    echo "sign.sh with a $what: refused ($(tail -1 "$work/sign.log")), the signature as it was"
+done
+[ -f packaging/minisign.pub ] || ! packaging/sign.sh "$work/downloads" "$work/test.key" >/dev/null 2>&1 ||
+    { echo "sign.sh signed though packaging/minisign.pub is not published"; exit 1; }
+# A download changed after SHA256SUMS was made, or one it does not list
+# (a name beginning with a dot too): sign.sh refuses to sign.
+for change in changed unlisted hidden; do
+    cp -R "$work/downloads" "$work/$change"
+    case $change in
+        changed) printf 'x' >>"$work/$change/$(basename "$sbom")" ;;
+        unlisted) echo extra >"$work/$change/extra.txt" ;;
+        hidden) echo extra >"$work/$change/.extra" ;;
+    esac
+    if packaging/sign.sh "$work/$change" "$work/test.key" "$work/test.pub" >"$work/sign.log" 2>&1; then
         cat "$work/sign.log"
         echo "sign.sh signed a folder with a $change file"
         exit 1
