@@ -4,7 +4,7 @@
 # download holds the notices of what its SBOM says it contains; each Linux
 # tool is static-pie and passes the native command-line tests under the
 # emulator its toolchain file names, and a 32-bit ARM one is built for the
-# ARM architecture its processor names; each Windows .exe is a console
+# ARM architecture its processor names, without NEON; each Windows .exe is a console
 # program for its processor that holds our code and imports only what
 # Windows has; each macOS tool is a Mach-O of its
 # processor whose signature matches its pages; the packages require the
@@ -60,19 +60,20 @@ unpack() {
 # linux FILE EMULATOR PROCESSOR: the Linux tool of FILE is static-pie and
 # passes the native command-line tests, run under EMULATOR ("-" for none);
 # for a 32-bit ARM PROCESSOR (armv6, armv7), its ARM attributes name that
-# architecture, and VFP.
+# architecture, and VFP, and no NEON (Advanced SIMD), which neither needs.
 linux() {
     unpack "$1"
     if [[ $3 == armv[0-9]* ]]; then
         local attributes
         attributes=$(LC_ALL=C readelf -A "$tool")
         if ! grep -Eq "^ *Tag_CPU_arch: v${3#armv}([^0-9]|\$)" <<<"$attributes" ||
-            ! grep -q '^ *Tag_FP_arch: VFP' <<<"$attributes"; then
-            echo "$tool is not built for $3 with VFP:"
+            ! grep -q '^ *Tag_FP_arch: VFP' <<<"$attributes" ||
+            grep -q '^ *Tag_Advanced_SIMD_arch:' <<<"$attributes"; then
+            echo "$tool is not built for $3 with VFP and without NEON:"
             echo "$attributes"
             exit 1
         fi
-        echo "$1: $(grep -E 'Tag_CPU_arch:|Tag_FP_arch:' <<<"$attributes" | tr -s ' ' | tr '\n' ' ')"
+        echo "$1: $(grep -E 'Tag_CPU_arch:|Tag_FP_arch:' <<<"$attributes" | tr -s ' ' | tr '\n' ' ')no NEON"
     fi
     # static-pie: position-independent (ELF type DYN), with no interpreter
     # and no library to load.
