@@ -260,7 +260,7 @@ bash_version=$(sed -n 's/^#define DISTVERSION "\(.*\)"$/\1/p' \
     "$(sed -n 's/^BINARY_DIGITS_BASH_INCLUDE_DIR:PATH=//p' "$work/release/CMakeCache.txt")/version.h")
 builtin_requires="${requires%]}, {\"name\": \"bash\", \"version\": \"$bash_version\",
   \"licenses\": [\"GPL-3.0-or-later\"], \"cpe\": \"cpe:2.3:a:gnu:bash:$bash_version:*:*:*:*:*:*:*\",
-  \"description\": \"the shell that loads the builtin (enable -f); it was built with the headers of bash $bash_version, and a loadable builtin works with the bash it was built for; the system provides it\"}]"
+  \"description\": \"the shell that loads the builtin (enable -f); it was built with the headers of bash $bash_version, and its tests pass in bash 5.1 and later; the system provides it\"}]"
 dpkg-deb --fsys-tarfile "$out/$deb" | tar -xO ./usr/lib/bash/binary_digits >"$work/deb-builtin"
 tar -xzOf "$work/package.rpm.tgz" ./usr/lib/bash/binary_digits >"$work/rpm-builtin"
 manifest "$deb" "$work/deb-tool" "$work/inventory/release" "$requires" \

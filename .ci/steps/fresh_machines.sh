@@ -10,9 +10,11 @@
 # qemu and no reprotest, and at most 150 packages in all since the minimal
 # system (CI runs those steps on its own Debian 12); on Debian 13 (trixie:
 # g++ 14, clang 19, CMake 3.31, groff 1.23), .ci/run --quick from the
-# minimal system. The mirror is the first of
+# minimal system; on Debian 11 (bullseye), whose bash is 5.1, the oldest
+# the README gives for the bash builtin, the builtin's test, with the
+# builtin and a static tool built here. The mirror is the first of
 # /etc/apt/sources.list.d/*.sources. Needs root (chroot).
-# needs: git mmdebstrap
+# needs: +quick_start git mmdebstrap
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 if [ "$(id -u)" -ne 0 ]; then
@@ -69,9 +71,11 @@ as_user() {
         { cat "$work/log"; exit 1; }
 }
 
-# Debian 13 is made while Debian 12 builds.
+# Debian 13 and 11 are made while Debian 12 builds.
 bootstrap trixie &
 trixie=$!
+bootstrap bullseye &
+bullseye=$!
 echo "-- Debian 12, with the README's line: ${readme_packages[*]}"
 fresh bookworm
 packages "$root" >"$work/minimal"
@@ -120,4 +124,24 @@ fresh trixie
 inside "$root" "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends git"
 inside "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL bash .ci/run --quick"
 tail -8 "$work/log"
-echo "Debian 12 and 13, fresh: the quick start passes on 12, .ci/run --quick installs no more than it needs there, and passes on 13"
+
+echo "-- Debian 11, the bash builtin's test in its bash"
+oldest=$(sed -n 's/^.*It works in bash \([0-9.]*\) (Debian 11.*$/\1/p' README.md)
+[ -n "$oldest" ] || { echo "README.md names no oldest bash for the builtin"; exit 1; }
+cmake -S . -B "$work/host" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$work/host" --target binary_digits_bash_builtin failing_fmemopen >/dev/null
+cmake -S . -B "$work/static" -DCMAKE_BUILD_TYPE=Release -DBINARY_DIGITS_STATIC=ON \
+    -DBINARY_DIGITS_TESTS=OFF >/dev/null
+cmake --build "$work/static" --target binary_digits >/dev/null
+wait "$bullseye" || { cat "$work/bullseye.log"; exit 1; }
+fresh bullseye
+cp "$work/host/bash/binary_digits" "$root/builtin"
+cp "$work/static/binary_digits" "$root/tool"
+cp "$work/host/tests/libfailing_fmemopen.so" "$root/libfailing_fmemopen.so"
+# shellcheck disable=SC2016 # the chroot's bash expands it
+version=$(chroot "$root" bash -c 'echo "${BASH_VERSINFO[0]}.${BASH_VERSINFO[1]}"')
+[ "$version" = "$oldest" ] || { echo "Debian 11's bash is $version, the README says $oldest"; exit 1; }
+inside "$root" "bash tests/bash_builtin_test.sh /builtin /tool /libfailing_fmemopen.so"
+tail -1 "$work/log"
+echo "Debian 11: the builtin passes its test in bash $version"
+echo "Debian 11, 12 and 13, fresh: the README's path passes on 12, .ci/run --quick installs no more than it needs there and passes on 13, the builtin's test on 11"
