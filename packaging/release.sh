@@ -23,27 +23,23 @@
 # pinned zig, which cmake/toolchains/zig/install.sh installs when it is
 # missing (BINARY_DIGITS_ZIG may name it where it is elsewhere).
 # It refuses a checkout with uncommitted changes to tracked files (the
-# downloads would be named after HEAD, which does not hold them), unless
-# --uncommitted is given to try it, and then the version says so
-# (VERSION.uncommitted); and an exported SOURCE_DATE_EPOCH that is not HEAD's
-# commit time, which would give every download other bytes than the
-# published ones under the same name.
+# downloads would be named after HEAD, which does not hold them; to try a
+# change, commit it, on a branch of your own if need be); an exported
+# SOURCE_DATE_EPOCH that is not HEAD's commit time, which would give every
+# download other bytes than the published ones under the same name; and a
+# source archive that does not hold exactly HEAD's tracked files (a local
+# export-ignore attribute, in .git/info/attributes, would leave one out).
 set -euo pipefail
-uncommitted=no
-if [ "${1-}" = --uncommitted ]; then
-    uncommitted=yes
-    shift
-fi
 if [ $# -ne 1 ]; then
-    echo "usage: $0 [--uncommitted] OUTDIR" >&2
+    echo "usage: $0 OUTDIR" >&2
     exit 2
 fi
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 changes=$(git -C "$source_dir" status --porcelain --untracked-files=no)
-if [ -n "$changes" ] && [ "$uncommitted" = no ]; then
+if [ -n "$changes" ]; then
     { echo "release: the checkout has uncommitted changes to tracked files:"; echo "$changes"
       echo "release: the downloads are made of HEAD, which does not hold them, and would be"
-      echo "named after it; commit them, or give --uncommitted to try (the version then says so)"
+      echo "named after it; commit them (on a branch of your own to try them)"
     } >&2
     exit 2
 fi
@@ -97,12 +93,15 @@ name=$(basename "$archive" .tar.gz)
 version=${name#binary_digits-}
 tar xzf "$archive" -C "$work"
 src=$work/$name
-if [ "$uncommitted" = yes ] && [ -n "$changes" ]; then
-    # Named so that nobody takes it for HEAD's (the archive's folder keeps
-    # HEAD's name).
-    version=$version.uncommitted
-    echo "$version" >"$src/PACKAGE_VERSION"
-    echo "release: uncommitted changes: the downloads are named $version" >&2
+# Exactly HEAD's tracked files, and the two files the archive adds.
+listed=$(tar tzf "$archive" | sed -n "s|^$name/||p" | grep -v -e '/$' -e '^$' | LC_ALL=C sort)
+tracked=$({ git -C "$source_dir" -c core.quotePath=false ls-tree -r --name-only HEAD
+    printf '%s\n' PACKAGE_VERSION SOURCE_DATE_EPOCH; } | LC_ALL=C sort)
+if [ "$listed" != "$tracked" ]; then
+    echo "release: the source archive does not hold exactly HEAD's tracked files" \
+        "(an export-ignore attribute?):" >&2
+    diff <(echo "$tracked") <(echo "$listed") >&2 || true
+    exit 1
 fi
 cp "$archive" "$out/binary_digits-$version.tar.gz"
 SOURCE_DATE_EPOCH=$(cat "$src/SOURCE_DATE_EPOCH")

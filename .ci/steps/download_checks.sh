@@ -275,24 +275,31 @@ cd - >/dev/null
 
 # release.sh names what it makes: in a clone with a tracked file changed it
 # refuses, and so it does with an exported SOURCE_DATE_EPOCH that is not the
-# commit's time; neither makes anything.
-git clone -q . "$work/modified"
-git clone -q . "$work/epoch"
-echo "# changed" >>"$work/modified/packaging/release.sh"
-for refusal in uncommitted epoch; do
-    clone=$work/modified
+# commit's time, and where a local export-ignore leaves a tracked file out
+# of the source archive; none makes anything.
+for refusal in uncommitted epoch ignored; do
+    clone=$work/$refusal
+    git clone -q . "$clone"
     environment=()
-    if [ "$refusal" = epoch ]; then
-        clone=$work/epoch
-        environment=(SOURCE_DATE_EPOCH=1)
-    fi
+    case $refusal in
+        uncommitted)
+            echo "# changed" >>"$clone/packaging/release.sh"
+            expected='uncommitted changes'
+            ;;
+        epoch)
+            environment=(SOURCE_DATE_EPOCH=1)
+            expected='SOURCE_DATE_EPOCH is'
+            ;;
+        ignored)
+            echo "SECURITY.md export-ignore" >>"$clone/.git/info/attributes"
+            expected="does not hold exactly HEAD's tracked files"
+            ;;
+    esac
     if env "${environment[@]}" "$clone/packaging/release.sh" "$work/refused-$refusal" >"$work/refusal.log" 2>&1; then
         echo "release.sh made downloads with the $refusal refusal's cause"
         exit 1
     fi
-    expected='uncommitted changes'
-    [ "$refusal" = uncommitted ] || expected='SOURCE_DATE_EPOCH is'
     grep -q "$expected" "$work/refusal.log" || { cat "$work/refusal.log"; exit 1; }
     [ -z "$(ls -A "$work/refused-$refusal" 2>/dev/null)" ] || { echo "release.sh refused but made files"; exit 1; }
-    echo "release.sh refuses: $(head -1 "$work/refusal.log")"
+    echo "release.sh refuses: $(grep -m1 "$expected" "$work/refusal.log")"
 done
