@@ -217,17 +217,18 @@ echo "a changed SHA256SUMS is refused"
 cp "$work/downloads/SHA256SUMS.minisig" "$work/good.minisig"
 echo "not a key" >"$work/bad.key"
 minisign -G -W -p "$work/other.pub" -s "$work/other.key" >/dev/null
-for refused in "bad key:$work/bad.key:$work/test.pub" "key not published:$work/other.key:$work/test.pub" \
+for refused in "a bad key:$work/bad.key:$work/test.pub" \
+    "a key other than the published one:$work/other.key:$work/test.pub" \
     "no published key:$work/test.key:$work/none.pub"; do
     IFS=: read -r what secret public <<<"$refused"
     if packaging/sign.sh "$work/downloads" "$secret" "$public" </dev/null >"$work/sign.log" 2>&1; then
         cat "$work/sign.log"
-        echo "sign.sh signed with a $what"
+        echo "sign.sh signed with $what"
         exit 1
     fi
     cmp -s "$work/good.minisig" "$work/downloads/SHA256SUMS.minisig" ||
-        { echo "sign.sh with a $what lost the good signature"; exit 1; }
-    echo "sign.sh with a $what: refused ($(tail -1 "$work/sign.log")), the signature as it was"
+        { echo "sign.sh with $what lost the good signature"; exit 1; }
+    echo "sign.sh with $what: refused ($(tail -1 "$work/sign.log")), the signature as it was"
 done
 [ -f packaging/minisign.pub ] || ! packaging/sign.sh "$work/downloads" "$work/test.key" >/dev/null 2>&1 ||
     { echo "sign.sh signed though packaging/minisign.pub is not published"; exit 1; }
