@@ -3,7 +3,7 @@
 # seed corpus; any difference from the model, or a sanitizer report, fails.
 # A finding is kept in build-fuzz/findings/ and printed, escaped, before the
 # step fails.
-# needs: cmake clang libclang-rt-14-dev
+# needs: cmake clang libclang-rt-dev
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 runs=${FUZZ_RUNS:-2000000}

@@ -57,7 +57,11 @@ const wasi = new WASI({
 // EFBIG (22) past the file size limit; each is where a native program
 // would have been ended by a signal, whose status the shell shows as
 // 128 + its number.
-const imports = wasi.getImportObject();
+// Node 18 (Debian 12's) has no getImportObject: the import object is then
+// made of wasiImport, which every version has.
+const imports = typeof wasi.getImportObject === "function"
+    ? wasi.getImportObject()
+    : { wasi_snapshot_preview1: wasi.wasiImport };
 const preview1 = imports.wasi_snapshot_preview1;
 const fd_write = preview1.fd_write;
 let signal_status = null;

@@ -1,15 +1,17 @@
-# WebAssembly with WASI (wasm32-wasi), built with clang 14 and lld from
-# Debian's packages (wasi-libc, libc++-14-dev-wasm32, libc++abi-14-dev-wasm32,
-# libclang-rt-14-dev-wasm32, lld-14), and run under Node.js's WASI
-# (cmake/runners/wasi_run.sh). CMake 3.25 knows no WASI platform: wasi/Platform/WASI.cmake
-# is it.
+# WebAssembly with WASI (wasm32-wasi), built with Debian's default clang and
+# lld (clang 14 on Debian 12, 19 on Debian 13) and its WebAssembly libraries
+# (wasi-libc, libc++-dev-wasm32, libclang-rt-dev-wasm32), archived with
+# llvm-ar (Debian's llvm: GNU ar makes no index that wasm-ld reads), and run
+# under Node.js's WASI (cmake/runners/wasi_run.sh), Debian 12's Node 18 or
+# later. CMake 3.25 knows no WASI platform: wasi/Platform/WASI.cmake is it.
 set(CMAKE_SYSTEM_NAME WASI)
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/wasi)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
-find_program(BINARY_DIGITS_CLANG NAMES clang-14 clang REQUIRED)
-find_program(BINARY_DIGITS_CLANGXX NAMES clang++-14 clang++ REQUIRED)
+find_program(BINARY_DIGITS_CLANG NAMES clang REQUIRED)
+find_program(BINARY_DIGITS_CLANGXX NAMES clang++ REQUIRED)
 set(CMAKE_C_COMPILER ${BINARY_DIGITS_CLANG})
 set(CMAKE_CXX_COMPILER ${BINARY_DIGITS_CLANGXX})
+find_program(CMAKE_AR NAMES llvm-ar REQUIRED)
 set(CMAKE_C_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 set(CMAKE_SYSROOT /usr)
