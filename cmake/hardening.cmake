@@ -84,7 +84,7 @@ if(BINARY_DIGITS_CXX_HAS_STACK_CLASH_PROTECTION)
 endif()
 # Each compiler takes the one for its processor and refuses the other. The
 # program keeps the marking only where the C library's start files carry it
-# too (Debian 13's do, Debian 12's do not).
+# too (neither Debian 12's nor Debian 13's glibc do, for x86).
 check_cxx_compiler_flag(-fcf-protection=full BINARY_DIGITS_CXX_HAS_CF_PROTECTION)
 check_cxx_compiler_flag(-mbranch-protection=standard BINARY_DIGITS_CXX_HAS_BRANCH_PROTECTION)
 if(BINARY_DIGITS_CXX_HAS_CF_PROTECTION)

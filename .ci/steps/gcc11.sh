@@ -3,6 +3,7 @@
 # gcc11): with glibc 2.34 or later, g++ before 12 warns of any
 # _FORTIFY_SOURCE above 2, so the build must find that level 3 is not taken.
 # needs: +quick_start g++-11
+# releases: 12 (Debian 13 has no g++ 11)
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 test_preset gcc11

@@ -3,9 +3,12 @@
 # (wasi-libc, libc++-dev-wasm32, libclang-rt-dev-wasm32), archived with
 # llvm-ar (Debian's llvm: GNU ar makes no index that wasm-ld reads), and run
 # under Node.js's WASI (cmake/runners/wasi_run.sh), Debian 12's Node 18 or
-# later. CMake 3.25 knows no WASI platform: wasi/Platform/WASI.cmake is it.
+# later. CMake 3.25 knows no WASI platform: wasi/Platform/WASI.cmake is it;
+# later versions have one of their own, which names programs without .wasm,
+# so the same file is read again after it, as the rules' override.
 set(CMAKE_SYSTEM_NAME WASI)
 list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/wasi)
+set(CMAKE_USER_MAKE_RULES_OVERRIDE ${CMAKE_CURRENT_LIST_DIR}/wasi/Platform/WASI.cmake)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 find_program(BINARY_DIGITS_CLANG NAMES clang REQUIRED)
 find_program(BINARY_DIGITS_CLANGXX NAMES clang++ REQUIRED)
