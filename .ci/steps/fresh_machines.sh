@@ -8,9 +8,10 @@
 # it found it (Debian's own empty folders there included). Then what
 # .ci/run --quick installs, which must be no cross compiler, no wine, no
 # qemu and no reprotest, and at most 150 packages in all since the minimal
-# system (CI runs those steps on its own Debian 12); on Debian 13 (trixie:
-# g++ 14, clang 19, CMake 3.31, groff 1.23), .ci/run --quick from the
-# minimal system; on Debian 11 (bullseye), whose bash is 5.1, the oldest
+# system (CI runs those steps on its own Debian 12), and the steps of
+# on_debian_12 below, with Debian's own Node 18; on Debian 13 (trixie: g++
+# 14, clang 19, CMake 3.31, groff 1.23, Node 20), the quick tier and the
+# steps of on_debian_13 from the minimal system; on Debian 11 (bullseye), whose bash is 5.1, the oldest
 # the README gives for the bash builtin, the builtin's test, with the
 # builtin and a static tool built here. The mirror is the first of
 # /etc/apt/sources.list.d/*.sources. Needs root (chroot).
@@ -24,6 +25,12 @@ fi
 mirror=$(awk '$1 == "URIs:" { print $2; exit }' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
 mirror=${mirror:-http://deb.debian.org/debian}
 work=$(mktemp -d)
+# The steps that run on fresh systems besides the quick tier, as CI's own
+# machine (Debian 12, with more than Debian gives) cannot show: with
+# Debian's Node, on 12; with Debian 13's renamed packages, on 13.
+on_debian_12=(webassembly hosted_workflow)
+on_debian_13=(fuzzer debian_package webassembly hosted_workflow)
+
 # The README's install line, which must be one.
 mapfile -t lines < <(sed -n 's/^sudo apt install \(cmake .*\)$/\1/p' README.md)
 [ "${#lines[@]}" -eq 1 ] || { echo "README.md has ${#lines[@]} lines 'sudo apt install cmake ...'"; exit 1; }
@@ -47,6 +54,10 @@ fresh() {
     [ -d "$root" ] || bootstrap "$1" || { cat "$work/$1.log"; exit 1; }
     git clone -q . "$root/src"
     cp /etc/resolv.conf "$root/etc/resolv.conf"
+    # The host's certificate authorities, for npm (Node takes them besides
+    # its own), where a proxy of the host's network signs with its own.
+    [ ! -f /etc/ssl/certs/ca-certificates.crt ] ||
+        cp /etc/ssl/certs/ca-certificates.crt "$root/etc/host-ca-certificates.crt"
     mount -t proc proc "$root/proc"
     mounted+=("$root/proc")
 }
@@ -55,6 +66,7 @@ fresh() {
 # $work/log, shown if it fails.
 inside() {
     chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LC_ALL=C.UTF-8 \
+        NODE_EXTRA_CA_CERTS=/etc/host-ca-certificates.crt \
         sh -c "cd /src && $2" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
 }
 
@@ -117,13 +129,16 @@ if unwanted=$(grep -E -e '^(g\+\+|gcc|cpp)-[0-9]*-?[a-z0-9_]+-linux-gnu' -e 'min
     echo "--quick installed what it does not need: $unwanted"
     exit 1
 fi
+inside "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL bash .ci/run ${on_debian_12[*]}"
+sed -n '/^== time per step/,$p' "$work/log"
 
-echo "-- Debian 13, .ci/run --quick"
+echo "-- Debian 13, .ci/run --quick and ${on_debian_13[*]}"
 wait "$trixie" || { cat "$work/trixie.log"; exit 1; }
 fresh trixie
 inside "$root" "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends git"
-inside "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL bash .ci/run --quick"
-tail -8 "$work/log"
+# shellcheck disable=SC2016 # the chroot's shell expands it
+inside "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL"' bash .ci/run $(bash .ci/run --list --quick) '"${on_debian_13[*]}"
+sed -n '/^== time per step/,$p' "$work/log"
 
 echo "-- Debian 11, the bash builtin's test in its bash"
 oldest=$(sed -n 's/^.*It works in bash \([0-9.]*\) (Debian 11.*$/\1/p' README.md)
@@ -144,4 +159,4 @@ version=$(chroot "$root" bash -c 'echo "${BASH_VERSINFO[0]}.${BASH_VERSINFO[1]}"
 inside "$root" "bash tests/bash_builtin_test.sh /builtin /tool /libfailing_fmemopen.so"
 tail -1 "$work/log"
 echo "Debian 11: the builtin passes its test in bash $version"
-echo "Debian 11, 12 and 13, fresh: the README's path passes on 12, .ci/run --quick installs no more than it needs there and passes on 13, the builtin's test on 11"
+echo "Debian 11, 12 and 13, fresh: the README's path and ${on_debian_12[*]} pass on 12, .ci/run --quick installs no more than it needs there; the quick tier and ${on_debian_13[*]} pass on 13; the builtin's test on 11"
