@@ -11,9 +11,9 @@
 # system (CI runs those steps on its own Debian 12), and the steps of
 # on_debian_12 below, with Debian's own Node 18; on Debian 13 (trixie: g++
 # 14, clang 19, CMake 3.31, groff 1.23, Node 20), the quick tier and the
-# steps of on_debian_13 from the minimal system; on Debian 11 (bullseye), whose bash is 5.1, the oldest
-# the README gives for the bash builtin, the builtin's test, with the
-# builtin and a static tool built here. The mirror is the first of
+# steps of on_debian_13 from the minimal system; on Debian 11 (bullseye),
+# whose bash is 5.1, the oldest the README gives for the bash builtin, the
+# builtin's test, with the builtin and a static tool built here. The mirror is the first of
 # /etc/apt/sources.list.d/*.sources. Needs root (chroot).
 # needs: +quick_start git mmdebstrap
 # shellcheck source=SCRIPTDIR/../lib/common.sh
