@@ -199,18 +199,17 @@ signal_pending() {
 signal_during_write() { # SIGNAL TRAP: "shell S, wrote: ..., status ...", or why to skip
     local fifo="$work/fifo" writer reader wrote status=0
     rm -f "$fifo" && mkfifo "$fifo"
-    # The shell ignores SIGINT in what it starts in the background; the
-    # writer takes it back first, so that its trap is set.
-    (
-        trap - INT
-        # shellcheck disable=SC2016 # expanded by the writer
-        exec "$BASH" -c 'enable -f "$1" binary_digits
-            [ -z "$4" ] || trap "$4" "$3"
-            exec >"$2"
-            dd if=/dev/zero of="$2" bs=4096 oflag=nonblock 2>/dev/null
-            binary_digits -9223372036854775808
-            echo "status $?, trap: ${trapped:-no}" >&2' _ "$builtin_file" "$fifo" "$1" "$2"
-    ) 2>"$work/writer" &
+    # The shell ignores SIGINT in what it starts in the background, and so
+    # may whatever started this test; a shell started so cannot trap it.
+    # The writer starts with SIGINT back to its default action.
+    # shellcheck disable=SC2016 # expanded by the writer
+    env --default-signal=INT "$BASH" -c 'enable -f "$1" binary_digits
+        [ -z "$4" ] || trap "$4" "$3"
+        exec >"$2"
+        dd if=/dev/zero of="$2" bs=4096 oflag=nonblock 2>/dev/null
+        binary_digits -9223372036854775808
+        echo "status $?, trap: ${trapped:-no}" >&2' _ "$builtin_file" "$fifo" "$1" "$2" \
+        2>"$work/writer" &
     writer=$!
     exec {reader}<"$fifo"
     until [[ $(cat "/proc/$writer/wchan" 2>/dev/null) == *pipe_write ]]; do
@@ -232,6 +231,8 @@ signal_during_write() { # SIGNAL TRAP: "shell S, wrote: ..., status ...", or why
 }
 if [ ! -r "/proc/$$/wchan" ]; then
     echo "SKIP: a signal during the write: this system has no /proc/PID/wchan"
+elif ! env --default-signal=INT true 2>/dev/null; then
+    echo "SKIP: a signal during the write: env has no --default-signal (GNU coreutils 8.31)"
 else
     trapped="shell 0, wrote: 1$(printf '0%.0s' {1..63}), status 255, trap: yes"
     for signal_case in "USR1 trapped=yes:$trapped" "ALRM trapped=yes:$trapped" \
