@@ -1,4 +1,5 @@
-# The table of targets, printed for scripts: cmake -P cmake/targets.cmake
+# The table of targets, read by scripts through one reader:
+#   cmake [-D "fields=NAME..."] -P cmake/targets.cmake
 #
 # A target is a configure preset of CMakePresets.json with a toolchain file
 # and a "vendor": {"binary_digits": {...}} field, which says what CI and the
@@ -17,61 +18,68 @@
 # and no second file can disagree with them; adding a target is its
 # toolchain file and one preset.
 #
-# Prints one line per target, its fields separated by tabs, "-" for none:
-#   PRESET STEP TESTS DOWNLOAD TOOLCHAIN SYSTEM PROCESSOR EMULATOR NEEDS
-# TOOLCHAIN is the toolchain file, from the top of the checkout. SYSTEM,
-# PROCESSOR and EMULATOR (words separated by blanks) are what the
-# toolchain file sets (CMAKE_SYSTEM_NAME, CMAKE_SYSTEM_PROCESSOR,
-# CMAKE_CROSSCOMPILING_EMULATOR), read for targets with a download only, so
-# that the table is read before any compiler is installed; NEEDS is
-# separated by blanks.
+# Prints one line per target: with `fields`, the fields it names (separated
+# by blanks), in that order, separated by tabs; without, every field as
+# NAME=VALUE, separated by tabs. "-" stands for none. The fields: preset,
+# step, tests, download, needs (words separated by blanks), toolchain (the
+# toolchain file, from the top of the checkout), and system, processor and
+# emulator, what the toolchain file sets (CMAKE_SYSTEM_NAME,
+# CMAKE_SYSTEM_PROCESSOR, CMAKE_CROSSCOMPILING_EMULATOR), read for targets
+# with a download only, so that the table is read before any compiler is
+# installed.
 cmake_minimum_required(VERSION 3.21)
 get_filename_component(source_dir ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 file(READ ${source_dir}/CMakePresets.json presets)
+set(all_fields preset step tests download toolchain system processor emulator needs)
+if(DEFINED fields)
+    string(REPLACE " " ";" fields "${fields}")
+    foreach(name IN LISTS fields)
+        if(NOT name IN_LIST all_fields)
+            string(REPLACE ";" " " names "${all_fields}")
+            message(FATAL_ERROR "targets: no field '${name}'; the fields: ${names}")
+        endif()
+    endforeach()
+endif()
 
-# toolchain_facts(FILE OUT): sets OUT to "SYSTEM\tPROCESSOR\tEMULATOR" as
-# FILE sets them (in a function, so that nothing else it sets stays).
-function(toolchain_facts file out)
+# toolchain_facts(FILE): sets system, processor and emulator as FILE sets
+# them (in a function, so that nothing else it sets stays).
+function(toolchain_facts file)
     include(${file})
-    set(emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
-    string(REPLACE ";" " " emulator "${emulator}")
-    if(emulator STREQUAL "")
-        set(emulator -)
-    endif()
-    set(${out} "${CMAKE_SYSTEM_NAME}\t${CMAKE_SYSTEM_PROCESSOR}\t${emulator}" PARENT_SCOPE)
+    string(REPLACE ";" " " emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+    set(system "${CMAKE_SYSTEM_NAME}" PARENT_SCOPE)
+    set(processor "${CMAKE_SYSTEM_PROCESSOR}" PARENT_SCOPE)
+    set(emulator "${emulator}" PARENT_SCOPE)
 endfunction()
 
-# field(OUT NAME): OUT is the entry's field NAME, "-" if it has none.
-macro(field out name)
-    string(JSON ${out} ERROR_VARIABLE missing GET "${entry}" ${name})
+# field(NAME): NAME is the entry's field NAME, "" if it has none.
+macro(field name)
+    string(JSON ${name} ERROR_VARIABLE missing GET "${entry}" ${name})
     if(missing)
-        set(${out} -)
+        set(${name} "")
     endif()
 endmacro()
 
 string(JSON count LENGTH "${presets}" configurePresets)
 math(EXPR last "${count} - 1")
 foreach(index RANGE ${last})
-    string(JSON preset GET "${presets}" configurePresets ${index})
-    string(JSON entry ERROR_VARIABLE not_a_target GET "${preset}" vendor binary_digits)
+    string(JSON entry GET "${presets}" configurePresets ${index})
+    string(JSON preset GET "${entry}" name)
+    string(JSON toolchain ERROR_VARIABLE no_toolchain GET "${entry}" toolchainFile)
+    string(JSON entry ERROR_VARIABLE not_a_target GET "${entry}" vendor binary_digits)
     if(not_a_target)
         continue()
-    endif()
-    string(JSON name GET "${preset}" name)
-    string(JSON toolchain ERROR_VARIABLE no_toolchain GET "${preset}" toolchainFile)
-    if(no_toolchain)
-        message(FATAL_ERROR "targets: preset ${name} has no toolchainFile")
+    elseif(no_toolchain)
+        message(FATAL_ERROR "targets: preset ${preset} has no toolchainFile")
     endif()
     string(REPLACE "\${sourceDir}/" "" toolchain "${toolchain}")
-    field(step step)
-    field(tests tests)
-    field(download download)
-    if(NOT tests MATCHES "^(all|tool|none|-)$")
-        message(FATAL_ERROR "targets: preset ${name}: tests is '${tests}', not all, tool or none")
+    field(step)
+    field(tests)
+    field(download)
+    if(NOT tests MATCHES "^(all|tool|none|)$")
+        message(FATAL_ERROR "targets: preset ${preset}: tests is '${tests}', not all, tool or none")
     endif()
-    if(NOT step STREQUAL "-" AND NOT EXISTS ${source_dir}/.ci/steps/${step}.sh
-            AND EXISTS ${source_dir}/.ci)
-        message(FATAL_ERROR "targets: preset ${name}: no step .ci/steps/${step}.sh")
+    if(step AND NOT EXISTS ${source_dir}/.ci/steps/${step}.sh AND EXISTS ${source_dir}/.ci)
+        message(FATAL_ERROR "targets: preset ${preset}: no step .ci/steps/${step}.sh")
     endif()
     set(needs "")
     string(JSON needs_count ERROR_VARIABLE no_needs LENGTH "${entry}" needs)
@@ -79,17 +87,31 @@ foreach(index RANGE ${last})
         math(EXPR needs_last "${needs_count} - 1")
         foreach(need_index RANGE ${needs_last})
             string(JSON need GET "${entry}" needs ${need_index})
-            list(APPEND needs ${need})
+            string(APPEND needs " ${need}")
+        endforeach()
+        string(STRIP "${needs}" needs)
+    endif()
+    set(system "")
+    set(processor "")
+    set(emulator "")
+    if(download)
+        toolchain_facts(${source_dir}/${toolchain})
+    endif()
+    set(line "")
+    foreach(name IN LISTS all_fields)
+        if(${name} STREQUAL "")
+            set(${name} -)
+        endif()
+    endforeach()
+    if(DEFINED fields)
+        foreach(name IN LISTS fields)
+            string(APPEND line "\t${${name}}")
+        endforeach()
+    else()
+        foreach(name IN LISTS all_fields)
+            string(APPEND line "\t${name}=${${name}}")
         endforeach()
     endif()
-    string(REPLACE ";" " " needs "${needs}")
-    if(needs STREQUAL "")
-        set(needs -)
-    endif()
-    set(facts "-\t-\t-")
-    if(NOT download STREQUAL "-")
-        toolchain_facts(${source_dir}/${toolchain} facts)
-    endif()
-    execute_process(COMMAND ${CMAKE_COMMAND} -E echo
-        "${name}\t${step}\t${tests}\t${download}\t${toolchain}\t${facts}\t${needs}")
+    string(SUBSTRING "${line}" 1 -1 line)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${line}")
 endforeach()

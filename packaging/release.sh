@@ -171,7 +171,7 @@ tarball() {
 # not even configure's checks, so zig builds none; and on Linux those checks
 # compile and link position-independent code, as the static-pie tool does,
 # so that zig builds the one C library the tool takes (the tool is the same).
-while IFS=$'\t' read -r preset _ _ download _ system _ _ needs; do
+while IFS=$'\t' read -r preset download system needs; do
     [ "$download" != - ] || continue
     file=${download/-V-/-$version-}
     zig_option=()
@@ -229,7 +229,7 @@ while IFS=$'\t' read -r preset _ _ download _ system _ _ needs; do
             exit 2
             ;;
     esac
-done < <(cmake -P "$src/cmake/targets.cmake")
+done < <(cmake -D "fields=preset download system needs" -P "$src/cmake/targets.cmake")
 
 # The Debian package and the RPM, for glibc on x86_64: the tool in each,
 # what it holds besides our code (the link map tells), and the glibc

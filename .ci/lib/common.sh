@@ -19,24 +19,15 @@ test_preset() {
     done
 }
 
-# targets: the table of targets, one a line, its fields separated by tabs
-# (cmake/targets.cmake says which).
+# targets FIELD...: the table of targets, one a line, the fields named
+# (cmake/targets.cmake lists them) in that order, separated by tabs.
 targets() {
-    cmake -P cmake/targets.cmake
+    cmake -D "fields=$*" -P cmake/targets.cmake
 }
 
-# target_field PRESET FIELD: the FIELD of the target PRESET, FIELD named
-# as cmake/targets.cmake names the fields it prints, in its order.
+# target_field PRESET FIELD: the field FIELD of the target PRESET.
 target_field() {
-    local fields=(PRESET STEP TESTS DOWNLOAD TOOLCHAIN SYSTEM PROCESSOR EMULATOR NEEDS) index
-    for index in "${!fields[@]}"; do
-        if [ "${fields[index]}" = "$2" ]; then
-            targets | awk -F '\t' -v preset="$1" -v field=$((index + 1)) '$1 == preset { print $field }'
-            return
-        fi
-    done
-    echo "target_field: no field $2" >&2
-    return 2
+    targets preset "$2" | awk -F '\t' -v preset="$1" '$1 == preset { print $2 }'
 }
 
 # downloads_from_head: fails, saying why, unless build-downloads/ was made
@@ -51,7 +42,7 @@ downloads_from_head() {
 step_targets() {
     local step preset target_step tests
     step=$(basename "$0" .sh)
-    targets | while IFS=$'\t' read -r preset target_step tests _; do
+    targets preset step tests | while IFS=$'\t' read -r preset target_step tests; do
         [ "$target_step" != "$step" ] || echo "$preset $tests"
     done
 }

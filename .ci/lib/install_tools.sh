@@ -74,13 +74,13 @@ install() {
 # The table is read with cmake: that comes first, with the steps' own needs.
 install cmake "${packages[@]}"
 targets=()
-while IFS=$'\t' read -r _ step _ _ _ _ _ _ needs; do
+while IFS=$'\t' read -r step needs; do
     if [[ $seen == *" $step "* ]]; then
         for word in $needs; do
             if [ "$word" = zig ]; then zig=yes; else targets+=("$word"); fi
         done
     fi
-done < <(cmake -P cmake/targets.cmake)
+done < <(cmake -D "fields=step needs" -P cmake/targets.cmake)
 [ "$zig" = no ] || targets+=(nodejs npm)
 install "${targets[@]}"
 if [ "$zig" = yes ]; then

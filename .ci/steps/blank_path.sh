@@ -18,7 +18,7 @@ bash "$clone/.ci/steps/webassembly.sh"
 # the windows step builds them, where the path plays no part. (Given
 # targets, the step leaves out its check of the code without POSIX, in
 # which the path plays none either.)
-mapfile -t run_here < <(targets | awk -F '\t' '$2 == "windows" && $3 != "none" { print $1 }')
+mapfile -t run_here < <(targets preset step tests | awk -F '\t' '$2 == "windows" && $3 != "none" { print $1 }')
 bash "$clone/.ci/steps/windows.sh" "${run_here[@]}"
 # The block of shell after each marker, run in the clone.
 awk '/<!-- run by the blank_path step/ { marked = 1; next }

@@ -151,7 +151,7 @@ version=${version#binary_digits-}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target command_line_test >/dev/null
 first_linux=
-while IFS=$'\t' read -r preset _ _ download _ system processor emulator _; do
+while IFS=$'\t' read -r preset download system processor emulator; do
     [ "$download" != - ] || continue
     file=${download/-V-/-$version-}
     [ -f "$work/downloads/$file" ] || { echo "no $file, the download of $preset"; exit 1; }
@@ -168,7 +168,7 @@ while IFS=$'\t' read -r preset _ _ download _ system processor emulator _; do
         Windows) windows "$file" "$processor" ;;
         *) echo "no check for $file ($system)"; exit 1 ;;
     esac
-done < <(targets)
+done < <(targets preset download system processor emulator)
 
 # The glibc version the packaged tool needs is the one the packages ask for.
 deb=$(echo "$work"/downloads/*.deb)

@@ -9,7 +9,7 @@ while read -r preset tests; do
     test_target "$preset" "$tests"
     # The processor its toolchain file sets (the table reads it for a
     # target with a download).
-    arch=$(target_field "$preset" PROCESSOR)
+    arch=$(target_field "$preset" processor)
     for program in "build-$preset/binary_digits" "build-$preset"/tests/{conversion,command_line,model}_test; do
         description=$(LC_ALL=C file -b "$program")
         echo "$program: $description"

@@ -10,7 +10,7 @@
 source "$(dirname "$0")/../lib/common.sh"
 test_step_targets "$@"
 read -r preset _ < <(step_targets)
-toolchain=$(target_field "$preset" TOOLCHAIN)
+toolchain=$(target_field "$preset" toolchain)
 build="build-$preset-toolchain-only"
 cmake -S . -B "$build" --toolchain "$toolchain" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" --target binary_digits needs_libstdcxx

@@ -60,11 +60,11 @@ echo "shellcheck: no findings in the scripts or the workflow's run: blocks"
 # file's name (its triplet); a tool named after the triplet (TRIPLET-objdump)
 # is a program, not the target.
 named=
-while IFS=$'\t' read -r _ _ _ _ toolchain _; do
+while read -r toolchain; do
     triplet=$(basename "$toolchain" .cmake)
     if files=$(git grep -lP "(?<![\\w.-])\Q$triplet\E(?![\\w-])" -- .ci packaging .github); then
         named+="$triplet: $(echo "$files" | tr '\n' ' ')"$'\n'
     fi
-done < <(targets)
+done < <(targets toolchain)
 [ -z "$named" ] || { echo "scripts that name a target:"; echo "$named"; exit 1; }
 echo "no script names a target"

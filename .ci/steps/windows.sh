@@ -63,7 +63,7 @@ while read -r preset tests; do
     if [ "$tests" = none ]; then
         # The processor its toolchain file sets (the table reads it for a
         # target with a download).
-        processor=$(target_field "$preset" PROCESSOR)
+        processor=$(target_field "$preset" processor)
         for program in "$build/binary_digits.exe" "$build"/tests/{conversion,command_line,model}_test.exe; do
             windows_console "$program" "$processor"
         done

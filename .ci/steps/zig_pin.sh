@@ -41,7 +41,7 @@ for change in lib program; do
 done
 
 # A target of the table built with zig.
-preset=$(targets | awk -F '\t' '$9 ~ /(^| )zig( |$)/ { print $1; exit }')
+preset=$(targets preset needs | awk -F '\t' '$2 ~ /(^| )zig( |$)/ { print $1; exit }')
 # A stand-in on the search path, with no zig in the cache.
 if out=$(XDG_CACHE_HOME="$work/empty" PATH="$work/bin:$PATH" \
     cmake --preset "$preset" -B "$work/refused" -DBINARY_DIGITS_TESTS=OFF 2>&1); then
