@@ -3,7 +3,7 @@ code's licenses ask to travel with it. For packaging/release.sh:
 
   inventory.py linux PROGRAM ZIG OUTDIR
   inventory.py windows PROGRAM LINK_MAP MINGW_COPYRIGHT OUTDIR
-  inventory.py zig-windows PROGRAM ZIG OUTDIR
+  inventory.py zig-windows PROGRAM SHIPPED ZIG OUTDIR
   inventory.py macos PROGRAM OUTDIR
   inventory.py glibc PROGRAM LINK_MAP OUTDIR
 
@@ -11,10 +11,10 @@ PROGRAM is the tool as linked before stripping. Writes OUTDIR/contains.json,
 the components for the SBOM (name, version, SPDX licenses, purl or CPE,
 notice file, and a line for people), OUTDIR/requires.json, what the tool
 needs of the system as the program says it (macOS: the version and the
-libraries it loads; Windows: the DLLs it imports), OUTDIR/inside.txt, the section of the
-download's README.txt that says what is inside under which licenses, and
-the notice files (OUTDIR/notices/), each named as it goes into the
-download. Only what the program holds is named:
+libraries it loads; Windows: the DLLs it imports), OUTDIR/inside.txt, the
+section of the download's README.txt that says what is inside under which
+licenses, and the notice files (OUTDIR/notices/), each named as it goes
+into the download. Only what the program holds is named:
 
 - linux (static musl, built with zig): the compile units of its debug
   information: musl's sources, and zig's compiler_rt where any of it is
@@ -22,21 +22,23 @@ download. Only what the program holds is named:
   in (the SBOM says that its CVE-2025-26519 is not).
 - compiler_rt, wherever it is linked in: the files of zig's
   lib/compiler_rt/ whose code the tool holds (the rows of the line tables,
-  inlined code's among them, at addresses the linker kept; in a PDB, the
-  lines of its module), each under the license of the origin it states
-  (compiler_rt_origin), and the routines by name; its notice is zig's
-  LICENSE, with LLVM's license and musl's COPYRIGHT where they apply.
+  inlined code's among them, at addresses the linker kept), each under the
+  license of the origin it states (compiler_rt_origin), and the routines by
+  name; its notice is zig's LICENSE, with LLVM's license and musl's
+  COPYRIGHT where they apply.
 - windows (MinGW-w64): the archive members and objects the link map says
   were linked, and the source files their debug information names, each
   matched against Debian's machine-readable copyright file of mingw-w64
   (each stanza that names the file by a pattern of files applies, else the
-  last that matches, as the format says); GCC's own
-  objects are libgcc. Anything else fails.
-- zig-windows (built with zig): the modules of the PDB of a link with -g:
-  zig's MinGW-w64 run-time, each object's source found in zig's
-  lib/libc/mingw and its license read there (ZPL 2.1, or the public domain
-  where the file says so; any other fails), import stubs, and compiler_rt
-  (which zig's linker keeps whole there).
+  last that matches, as the format says); GCC's own objects are libgcc.
+  Anything else fails.
+- zig-windows (built with zig): PROGRAM is a link with -g and the linker's
+  garbage collection, whose every section but .buildid must be the bytes
+  of SHIPPED, the stripped .exe that ships (else it fails); its PDB's
+  modules tell what it holds: zig's MinGW-w64 run-time, each object's
+  source found in zig's lib/libc/mingw and its license read there (ZPL
+  2.1, or the public domain where the file says so; any other fails),
+  import stubs, and compiler_rt, by the procedures the PDB keeps.
 - macos: the objects its debug map names, which must be our own: the tool
   loads the system's library and contains nobody else's code.
 - glibc (the .deb's and the .rpm's tool, linked with g++ against glibc):
@@ -44,14 +46,28 @@ download. Only what the program holds is named:
   ours, each found in its Debian package (dpkg): glibc's start files and
   GCC's, under the licenses Debian's copyright files give them. Anything
   else fails; what it loads (glibc) release.sh reads from the .deb.
+
+Binaries are read with pyelftools, pefile and macholib, Debian's copyright
+file with python3-debian; a PDB, which no library of Debian's reads, as
+llvm-pdbutil's YAML.
 """
-import fnmatch
+import io
 import json
 import os
 import re
 import subprocess
 import sys
 import textwrap
+
+import pefile
+import yaml
+from debian.copyright import Copyright, globs_to_re
+from elftools.dwarf.dwarfinfo import DebugSectionDescriptor, DWARFInfo, DwarfConfig
+from elftools.elf.constants import SH_FLAGS
+from elftools.elf.elffile import ELFFile
+from macholib.mach_o import LC_BUILD_VERSION, LC_LOAD_DYLIB
+from macholib.MachO import MachO
+from macholib.SymbolTable import SymbolTable
 
 # The notice file each component calls for, by the component's name: named
 # here alone (.ci/lib/downloads_sbom.py reads it to check the downloads).
@@ -63,25 +79,36 @@ OURS = re.compile(r"(^|/)libbinary_digits_[a-z_]+\.a($|\()|(^|/)main\.cpp\.(o|ob
 
 
 def run(*command):
-    env = dict(os.environ, LC_ALL="C")
-    return subprocess.run(command, check=True, capture_output=True, text=True, env=env).stdout
+    return subprocess.run(command, check=True, capture_output=True, text=True).stdout
 
 
-def compile_units(dumper, program):
-    """(producer, name) of each compile unit in the program's DWARF, as
-    readelf or a GNU objdump prints them."""
-    option = "--debug-dump=info" if dumper.endswith("readelf") else "--dwarf=info"
-    units = []
-    current = None
-    for line in run(dumper, option, "--dwarf-depth=1", program).splitlines():
-        if "(DW_TAG_compile_unit)" in line:
-            current = {"producer": "", "name": ""}
-            units.append(current)
-        elif current is not None:
-            found = re.match(r"\s*<[0-9a-f]+>\s+DW_AT_(producer|name)\s*:\s*(?:\([^)]*\):\s*)?(.*)$", line)
-            if found:
-                current[found.group(1)] = found.group(2).strip()
-    return [(unit["producer"], unit["name"]) for unit in units]
+def elf(program):
+    with open(program, "rb") as file:
+        return ELFFile(io.BytesIO(file.read()))
+
+
+def compile_units(dwarf):
+    """(producer, name) of each compile unit of DWARF debug information."""
+    def text(die, attribute):
+        return die.attributes[attribute].value.decode() if attribute in die.attributes else ""
+    return [(text(unit.get_top_DIE(), "DW_AT_producer"), text(unit.get_top_DIE(), "DW_AT_name"))
+            for unit in dwarf.iter_CUs()]
+
+
+def pe_dwarf(image):
+    """The DWARF debug information of a PE image (pefile), whose sections
+    of long names, such as .debug_info, are named in its string table."""
+    strings = image.FILE_HEADER.PointerToSymbolTable + 18 * image.FILE_HEADER.NumberOfSymbols
+    sections = {}
+    for section in image.sections:
+        name = section.Name.rstrip(b"\0").decode()
+        if name.startswith("/"):
+            name = image.get_string_from_data(0, image.__data__[strings + int(name[1:]):]).decode()
+        data = section.get_data()[:section.Misc_VirtualSize]
+        sections[name] = DebugSectionDescriptor(io.BytesIO(data), name, None, len(data), 0)
+    names = DWARFInfo.__init__.__code__.co_varnames[2:DWARFInfo.__init__.__code__.co_argcount]
+    return DWARFInfo(DwarfConfig(little_endian=True, machine_arch="x64", default_address_size=8),
+                     **{name: sections.get("." + name[:-len("_sec")]) for name in names})
 
 
 def write_notice(outdir, name, text):
@@ -93,7 +120,10 @@ def write_notice(outdir, name, text):
 def linux(program, zig, outdir):
     lib = os.path.join(os.path.dirname(zig), "lib")
     zig_version = run(zig, "version").strip()
-    units = compile_units("readelf", program)
+    image = elf(program)
+    if not image.has_dwarf_info():
+        sys.exit(f"inventory: {program} has no debug information: was it stripped?")
+    units = compile_units(image.get_dwarf_info())
     musl = [name for _, name in units if "/libc/musl/" in name]
     compiler_rt = [name for producer, name in units if producer.startswith("zig ") and name == "compiler_rt"]
     unknown = [name for producer, name in units
@@ -103,8 +133,7 @@ def linux(program, zig, outdir):
         sys.exit(f"inventory: {program} has no debug information of musl's: was it stripped?")
     if unknown:
         sys.exit(f"inventory: {program} holds code of unknown origin: {unknown}")
-    symbols = run("readelf", "--syms", "--wide", program)
-    if re.search(r"\siconv(_open)?$", symbols, re.MULTILINE):
+    if {"iconv", "iconv_open"} & {symbol.name for symbol in image.get_section_by_name(".symtab").iter_symbols()}:
         sys.exit(f"inventory: musl's iconv is linked into {program}: the SBOM's analysis of "
                  "CVE-2025-26519 no longer holds")
     with open(os.path.join(lib, "libc", "musl", "src", "internal", "version.h"), encoding="utf-8") as header:
@@ -120,59 +149,44 @@ def linux(program, zig, outdir):
         "summary": f"musl {musl_version}, the C library: MIT License ({NOTICES['musl']})",
     }]
     if compiler_rt:
-        files, routines = elf_compiler_rt(program)
+        files, routines = elf_compiler_rt(image)
         if not files or not routines:
             sys.exit(f"inventory: {program} holds compiler_rt, but its line tables name none of its files")
         components.append(compiler_rt_component(zig, zig_version, files, routines, outdir))
     return components
 
 
-def code_ranges(program):
-    """(start, end) of each section of the ELF program that holds code."""
-    ranges = []
-    for line in run("readelf", "--sections", "--wide", program).splitlines():
-        found = re.match(r"\s*\[\s*\d+\]\s+\S+\s+\S+\s+([0-9a-f]+)\s+[0-9a-f]+\s+([0-9a-f]+)\s+"
-                         r"[0-9a-f]+\s+([A-Za-z]+)\s", line)
-        if found and "X" in found.group(3):
-            start = int(found.group(1), 16)
-            ranges.append((start, start + int(found.group(2), 16)))
-    return ranges
-
-
-def linked_lines(program):
-    """{address: source path} of each row of the ELF program's line tables
-    that lies in its code; rows of what the linker dropped lie elsewhere."""
-    ranges = code_ranges(program)
-    rows, directories, files, current = {}, {}, {}, None
-    for line in run("llvm-dwarfdump", "--debug-line", program).splitlines():
-        if line.startswith("debug_line["):
-            directories, files = {}, {}
-        elif found := re.match(r'include_directories\[\s*(\d+)\] = "(.*)"$', line):
-            directories[int(found.group(1))] = found.group(2)
-        elif found := re.match(r"file_names\[\s*(\d+)\]:", line):
-            current = files[int(found.group(1))] = {}
-        elif found := re.match(r'\s+(name|dir_index): "?([^"]*)"?$', line):
-            current[found.group(1)] = found.group(2)
-        elif found := re.match(r"0x([0-9a-f]+)\s+\d+\s+\d+\s+(\d+)\s", line):
-            address = int(found.group(1), 16)
-            if any(start <= address < end for start, end in ranges):
-                entry = files[int(found.group(2))]
-                rows[address] = os.path.join(directories.get(int(entry["dir_index"]), ""), entry["name"])
+def linked_lines(image):
+    """{address: source path} of each row of the ELF image's line tables
+    that lies in its code (rows of what the linker dropped lie elsewhere),
+    the tables taken in their order in .debug_line, a later row at an
+    address replacing an earlier one."""
+    code = [(section["sh_addr"], section["sh_addr"] + section["sh_size"]) for section in image.iter_sections()
+            if section["sh_flags"] & SH_FLAGS.SHF_EXECINSTR]
+    dwarf = image.get_dwarf_info()
+    rows = {}
+    for unit in sorted(dwarf.iter_CUs(), key=lambda unit: unit.get_top_DIE().attributes["DW_AT_stmt_list"].value):
+        program = dwarf.line_program_for_CU(unit)
+        # DWARF 5 counts files and folders from 0, earlier versions from 1.
+        base = 0 if program.header.version >= 5 else 1
+        folders = [b""] * base + list(program.header.include_directory)
+        files = program.header.file_entry
+        for entry in program.get_entries():
+            row = entry.state
+            if row and any(start <= row.address < end for start, end in code):
+                file = files[row.file - base]
+                rows[row.address] = os.path.join(folders[file.dir_index].decode(), file.name.decode())
     return rows
 
 
-def elf_compiler_rt(program):
-    """The files of compiler_rt whose code the ELF program holds, and the
+def elf_compiler_rt(image):
+    """The files of compiler_rt whose code the ELF image holds, and the
     routines (function symbols) that start in them."""
-    rows = linked_lines(program)
+    rows = linked_lines(image)
     files = {compiler_rt_file(path) for path in rows.values()} - {None}
-    routines = set()
-    for line in run("readelf", "--syms", "--wide", program).splitlines():
-        fields = line.split()
-        if len(fields) == 8 and fields[3] == "FUNC" and fields[2] != "0":
-            path = rows.get(int(fields[1], 16))
-            if path and compiler_rt_file(path):
-                routines.add(fields[7])
+    routines = {symbol.name for symbol in image.get_section_by_name(".symtab").iter_symbols()
+                if symbol["st_info"]["type"] == "STT_FUNC" and symbol["st_size"]
+                and compiler_rt_file(rows.get(symbol["st_value"], ""))}
     return files, routines
 
 
@@ -277,32 +291,6 @@ def compiler_rt_component(zig, zig_version, files, routines, outdir):
     }
 
 
-def debian_copyright(path):
-    """The stanzas of a machine-readable Debian copyright file:
-    (file patterns, copyright, license name, license text), and the text of
-    the stand-alone license paragraphs by name."""
-    stanzas, texts = [], {}
-    with open(path, encoding="utf-8") as file:
-        paragraphs = re.split(r"\n\s*\n", file.read())
-    for paragraph in paragraphs:
-        fields, key = {}, None
-        for line in paragraph.splitlines():
-            if line[:1] in (" ", "\t") and key:
-                fields[key] += "\n" + line
-            elif ":" in line:
-                key, value = line.split(":", 1)
-                fields[key] = value.strip()
-        if "License" not in fields:
-            continue
-        first, _, rest = fields["License"].partition("\n")
-        body = "\n".join("" if l.strip() == "." else l[1:] for l in rest.splitlines())
-        if "Files" in fields:
-            stanzas.append((fields["Files"].split(), fields.get("Copyright", ""), first.strip(), body))
-        elif body:
-            texts[first.strip()] = body
-    return stanzas, texts
-
-
 def link_map_inputs(link_map):
     """What a GNU ld link map says was linked: (archive, member) of each
     archive member taken, and the path of each object file loaded."""
@@ -336,9 +324,11 @@ def windows(program, link_map, copyright_path, outdir):
     if unknown:
         sys.exit(f"inventory: {program} links code this script does not know: {unknown}")
 
-    stanzas, texts = debian_copyright(copyright_path)
+    with open(copyright_path, encoding="utf-8") as file:
+        record = Copyright(file, strict=False)
+    texts = {paragraph.license.synopsis: paragraph.license.text for paragraph in record.all_license_paragraphs()}
     sources = sorted({name[2:] if name.startswith("./") else name
-                      for _, name in compile_units("x86_64-w64-mingw32-objdump", program)
+                      for _, name in compile_units(pe_dwarf(pefile.PE(program, fast_load=True)))
                       if "mingw-w64-crt/" in name})
     if not sources:
         sys.exit(f"inventory: {program} has no debug information of mingw-w64's run-time, "
@@ -353,25 +343,22 @@ def windows(program, link_map, copyright_path, outdir):
     # two licenses; else the last that matches, as the format says.
     chosen = {}
     for source in sources:
-        named, last = [], None
-        for stanza in stanzas:
-            patterns = [pattern for pattern in stanza[0] if fnmatch.fnmatchcase(source, pattern)]
-            if patterns:
-                last = stanza
-                if any(os.path.basename(pattern) != "*" for pattern in patterns):
-                    named.append(stanza)
+        named = [paragraph for paragraph in record.all_files_paragraphs()
+                 if any(os.path.basename(pattern) != "*" and globs_to_re([pattern]).match(source)
+                        for pattern in paragraph.files)]
+        last = record.find_files_paragraph(source)
         if last is None:
             sys.exit(f"inventory: no license in {copyright_path} covers {source}")
         for match in named or [last]:
-            chosen.setdefault((match[1], match[2], match[3]), []).append(source)
+            key = (match.copyright, match.license.synopsis, match.license.text)
+            chosen.setdefault(key, []).append(source)
     notice = ["The MinGW-w64 run-time code linked into binary_digits.exe, by source file, with the",
               "copyright and license of each, as Debian's mingw-w64 package records them.", ""]
-    spdx = {"ZPL-2.1": "ZPL-2.1"}
     licenses, license_texts = [], {}
     for (holder, name, body), files in sorted(chosen.items(), key=lambda item: item[0][1]):
         notice += ["=" * 72, "Files: " + "\n       ".join(files), f"Copyright: {holder}", f"License: {name}", ""]
         notice += [body or texts.get(name, ""), ""]
-        identifier = spdx.get(name, f"LicenseRef-mingw-w64-{name}")
+        identifier = name if name == "ZPL-2.1" else f"LicenseRef-mingw-w64-{name}"
         licenses.append(identifier)
         if identifier.startswith("LicenseRef-"):
             license_texts.setdefault(identifier, body or texts.get(name, ""))
@@ -404,9 +391,39 @@ def windows(program, link_map, copyright_path, outdir):
     return components
 
 
-def zig_windows(program, zig, outdir):
-    """A Windows tool built with zig: the modules of its PDB (the program
-    linked once with -g, its .pdb beside it), each our own code, zig's
+
+
+
+
+def same_code(program, shipped):
+    """Fails unless every section of PROGRAM but .buildid (where a link
+    with -g names its PDB) is SHIPPED's, at the same address, byte for
+    byte: then what PROGRAM's PDB says of its code holds of SHIPPED."""
+    def sections(path):
+        image = pefile.PE(path, fast_load=True)
+        return {section.Name.rstrip(b"\0").decode(): (section.VirtualAddress, section.get_data())
+                for section in image.sections if section.Name.rstrip(b"\0") != b".buildid"}
+    ours, theirs = sections(program), sections(shipped)
+    if ours != theirs:
+        differ = sorted(name for name in ours.keys() | theirs.keys() if ours.get(name) != theirs.get(name))
+        sys.exit(f"inventory: {program} and {shipped} differ in {differ}: its PDB does not describe what ships")
+
+
+def pdb_modules(pdb):
+    """The modules of a PDB, from llvm-pdbutil's YAML: each one's Module,
+    ObjFile, Subsections (Lines, InlineeLines) and Modi (its symbols)."""
+    loader = type("Loader", (yaml.CSafeLoader,), {})
+    # Each tagged node (!Lines, !Symbols and the like) read as its content.
+    loader.add_multi_constructor("!", lambda node_loader, tag, node: dict(
+        node_loader.construct_mapping(node, deep=True), kind=tag))
+    text = run("llvm-pdbutil", "pdb2yaml", "--no-file-headers", "--dbi-stream", "--modules",
+               "--module-syms", "--subsections=lines,ilines", pdb)
+    return yaml.load(text, Loader=loader)["DbiStream"]["Modules"]
+
+
+def zig_windows(program, shipped, zig, outdir):
+    """A Windows tool built with zig: the modules of the PDB beside PROGRAM
+    (proven to describe SHIPPED, same_code), each our own code, zig's
     compiler_rt, an import library's stub, or an object of the MinGW-w64
     run-time that zig bundles and builds, whose source in zig's
     lib/libc/mingw is found by the object's name. The run-time's COPYING
@@ -417,39 +434,34 @@ def zig_windows(program, zig, outdir):
     lib = os.path.join(os.path.dirname(zig), "lib")
     mingw = os.path.join(lib, "libc", "mingw")
     zig_version = run(zig, "version").strip()
+    same_code(program, shipped)
     pdb = os.path.splitext(program)[0] + ".pdb"
-    # Each module, and the object or archive it came from.
-    modules = re.findall(r"^\s*Mod ([0-9]+) \| `([^`]*)`:?\s*\n\s*Obj: `([^`]*)`",
-                         run("llvm-pdbutil", "dump", "-modules", pdb), re.MULTILINE)
-    if not modules:
-        sys.exit(f"inventory: {pdb} lists no module: was {program} linked with -g?")
+    modules = pdb_modules(pdb)
     # The objects zig names after something else than their source.
     renamed = {"crt2": "crt/crtexe.c", "dllcrt2": "crt/crtdll.c"}
     sources, imports, compiler_rt, unknown = [], set(), None, []
-    for index, module, origin in modules:
-        base = os.path.basename(module)
-        if OURS.search(module) or OURS.search(origin):
+    for module in modules:
+        name, base = module["Module"], os.path.basename(module["Module"])
+        if OURS.search(name) or OURS.search(module["ObjFile"]) or name == "* Linker *":
             continue
-        if module == "* Linker *":
-            continue
-        if re.fullmatch(r"(Import:)?[A-Za-z0-9._-]+\.dll", module):
-            imports.add(module.split(":")[-1])
+        if re.fullmatch(r"(Import:)?[A-Za-z0-9._-]+\.dll", name):
+            imports.add(name.split(":")[-1])
         elif base == "compiler_rt.lib.obj":
-            compiler_rt = str(int(index))
+            compiler_rt = module
         elif base.endswith(".obj"):
             stem = base[:-len(".obj")]
             if stem in renamed:
                 found = [renamed[stem]]
             else:
-                found = sorted(os.path.relpath(os.path.join(folder, name), mingw)
-                               for folder, _, names in os.walk(mingw) for name in names
-                               if name in (stem + ".c", stem + ".S", stem + ".cpp"))
+                found = sorted(os.path.relpath(os.path.join(folder, file), mingw)
+                               for folder, _, files in os.walk(mingw) for file in files
+                               if file in (stem + ".c", stem + ".S", stem + ".cpp"))
             if len(found) != 1:
-                unknown.append(f"{module} ({len(found)} sources in lib/libc/mingw)")
+                unknown.append(f"{name} ({len(found)} sources in lib/libc/mingw)")
             else:
                 sources.append(found[0])
         else:
-            unknown.append(module)
+            unknown.append(name)
     if unknown:
         sys.exit(f"inventory: {program} links code this script does not know: {unknown}")
     if not sources:
@@ -510,28 +522,35 @@ def zig_windows(program, zig, outdir):
                    + f", file by file ({NOTICES['mingw-w64-crt']})",
     }]
     if compiler_rt is not None:
-        files, routines = pdb_compiler_rt(pdb, compiler_rt)
+        files, routines = pdb_compiler_rt(compiler_rt)
         if not files or not routines:
             sys.exit(f"inventory: {pdb}'s compiler_rt module has no lines of its files")
         components.append(compiler_rt_component(zig, zig_version, files, routines, outdir))
     return components
 
 
-def pdb_compiler_rt(pdb, index):
-    """The files of compiler_rt that the PDB's module INDEX has lines of,
-    its own or of what was inlined (the linker keeps the lines of what it
-    keeps), and its procedures."""
-    lines = run("llvm-pdbutil", "dump", "-l", "-il", "-modi", index, pdb)
-    files = {compiler_rt_file(path) for path in
-             re.findall(r"(/.*?/lib/compiler_rt(?:\.zig|/[^/]+\.zig))(?: \(|$)", lines, re.MULTILINE)}
-    files -= {None}
-    routines = set(re.findall(r"S_[GL]PROC32 \[size = \d+\] `([^`]+)`",
-                              run("llvm-pdbutil", "dump", "-symbols", "-modi", index, pdb)))
-    return files, routines
+def pdb_compiler_rt(module):
+    """The files of compiler_rt that a PDB's module has lines of, its own
+    procedures' (the linker keeps those of what it keeps) or of what was
+    inlined into them, and its procedures."""
+    symbols = [next(value for key, value in record.items() if key not in ("Kind", "kind"))
+               for record in module["Modi"]["Records"]]
+    routines = {symbol["DisplayName"] for record, symbol in zip(module["Modi"]["Records"], symbols)
+                if record["Kind"] in ("S_GPROC32", "S_LPROC32")}
+    inlined = {symbol["Inlinee"] for record, symbol in zip(module["Modi"]["Records"], symbols)
+               if record["Kind"] == "S_INLINESITE"}
+    paths = [block["FileName"] for part in module["Subsections"] if part["kind"] == "Lines"
+             for block in part["Blocks"]]
+    paths += [site["FileName"] for part in module["Subsections"] if part["kind"] == "InlineeLines"
+              for site in part["Sites"] if site["Inlinee"] in inlined]
+    return {compiler_rt_file(path) for path in paths} - {None}, routines
 
 
 def macos(program, outdir):
-    objects = re.findall(r"\sOSO\s+(.*)$", run("llvm-nm", "-a", program), re.MULTILINE)
+    """The objects of its debug map: the symbol table's N_OSO entries."""
+    macho = MachO(program)
+    objects = [name.decode() for entry, name in SymbolTable(macho, macho.headers[0]).nlists
+               if entry.n_type == 0x66]  # N_OSO, which macholib does not name
     foreign = [path for path in objects if not OURS.search(path)]
     if not objects or foreign:
         sys.exit(f"inventory: {program}'s debug map names {foreign or 'no object'}: "
@@ -542,10 +561,14 @@ def macos(program, outdir):
 def macos_requires(program):
     """The macOS version the program asks for (LC_BUILD_VERSION's minos)
     and the libraries it loads, which macOS provides."""
-    headers = run("llvm-objdump", "--macho", "--private-headers", program)
-    minimum = re.findall(r"^\s*minos (\S+)$", headers, re.MULTILINE)
-    libraries = re.findall(r"^\s+(/\S+) \(compatibility version",
-                           run("llvm-objdump", "--macho", "--dylibs-used", program), re.MULTILINE)
+    commands = MachO(program).headers[0].commands
+    minimum = []
+    for command, data, _ in commands:
+        if command.cmd == LC_BUILD_VERSION:
+            # minos is X.Y.Z, one number in each of its 16, 8 and 8 bits.
+            numbers = [data.minos >> 16, data.minos >> 8 & 0xFF] + ([data.minos & 0xFF] if data.minos & 0xFF else [])
+            minimum.append(".".join(map(str, numbers)))
+    libraries = [path.rstrip(b"\0").decode() for command, _, path in commands if command.cmd == LC_LOAD_DYLIB]
     if len(minimum) != 1 or not libraries or any(not path.startswith("/usr/lib/") for path in libraries):
         sys.exit(f"inventory: {program} asks for macOS {minimum} and loads {libraries}: "
                  "one version, and the system's libraries alone, expected")
@@ -558,8 +581,9 @@ def macos_requires(program):
 
 def windows_requires(program):
     """The DLLs the program imports, which Windows provides."""
-    dlls = sorted(set(re.findall(r"^\s*Name: (\S+\.dll)$",
-                                 run("llvm-readobj", "--coff-imports", program), re.MULTILINE | re.IGNORECASE)))
+    image = pefile.PE(program, fast_load=True)
+    image.parse_data_directories([pefile.DIRECTORY_ENTRY["IMAGE_DIRECTORY_ENTRY_IMPORT"]])
+    dlls = sorted({entry.dll.decode() for entry in getattr(image, "DIRECTORY_ENTRY_IMPORT", [])})
     if not dlls:
         sys.exit(f"inventory: {program} imports no DLL")
     return [{"name": dll, "description": f"{dll}, which the tool imports; "
@@ -632,7 +656,7 @@ def inside(kind, components):
 
 def main(arguments):
     # Each kind, and how many arguments follow it (OUTDIR the last).
-    kinds = {"linux": (linux, 3), "windows": (windows, 4), "zig-windows": (zig_windows, 3),
+    kinds = {"linux": (linux, 3), "windows": (windows, 4), "zig-windows": (zig_windows, 4),
              "macos": (macos, 2), "glibc": (glibc, 3)}
     # What each kind's tool needs of the system, read from the program.
     requires = {"macos": macos_requires, "windows": windows_requires, "zig-windows": windows_requires}

@@ -15,13 +15,12 @@
 # give. V is the project's version where the top entry of CHANGELOG.md is
 # its release, else a snapshot's, VERSION+git.YYYYMMDDHHMMSS.HASH. Every
 # time stamp is the commit's (SOURCE_DATE_EPOCH), so the same commit gives
-# the same bytes. packaging/sign.sh signs SHA256SUMS afterwards. Builds take
+# the same bytes; zig builds in a cache of the release's own. packaging/sign.sh signs SHA256SUMS afterwards. Builds take
 # CMAKE_BUILD_PARALLEL_LEVEL parallel jobs where it is set.
-# Needs git, CMake, g++, dpkg-dev, rpm, g++-mingw-w64-x86-64-posix,
-# strip-nondeterminism, readelf, llvm-nm, llvm-dwarfdump, python3, Debian's
-# mingw-w64 copyright file, bash's headers for loadables (bash-builtins), and the
-# pinned zig, which cmake/toolchains/zig/install.sh installs when it is
-# missing (BINARY_DIGITS_ZIG may name it where it is elsewhere).
+# What it needs is listed below the checks of the checkout (commands,
+# Python modules, bash's headers for loadables), with the pinned zig, which
+# cmake/toolchains/zig/install.sh installs when it is missing
+# (BINARY_DIGITS_ZIG may name it where it is elsewhere).
 # It refuses a checkout with uncommitted changes to tracked files (the
 # downloads would be named after HEAD, which does not hold them; to try a
 # change, commit it, on a branch of your own if need be); an exported
@@ -55,10 +54,17 @@ if [ -n "$(ls -A "$out")" ]; then
     echo "release: $out is not empty" >&2
     exit 2
 fi
+# What it needs: Debian's python3 (/usr/bin/python3), for which Debian's
+# packages of these modules are made: pyelftools, pefile, macholib,
+# python3-debian, license-expression and PyYAML.
+python=/usr/bin/python3
 missing=()
-for command in git cmake g++ dpkg-shlibdeps rpmbuild rpm2archive x86_64-w64-mingw32-g++-posix llvm-pdbutil \
-    x86_64-w64-mingw32-objdump strip-nondeterminism readelf llvm-nm llvm-dwarfdump python3; do
+for command in git cmake g++ dpkg-deb dpkg-shlibdeps rpmbuild rpm2archive x86_64-w64-mingw32-g++-posix \
+    llvm-pdbutil strip-nondeterminism "$python"; do
     command -v "$command" >/dev/null 2>&1 || missing+=("$command")
+done
+for module in elftools pefile macholib debian license_expression yaml; do
+    "$python" -c "import $module" 2>/dev/null || missing+=("the Python module $module")
 done
 [ -f /usr/include/bash/builtins.h ] || missing+=("/usr/include/bash/builtins.h (bash-builtins)")
 if [ ${#missing[@]} -gt 0 ]; then
@@ -75,6 +81,10 @@ else
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# zig's cache, its own and empty: what zig builds and links into the tools
+# (musl, compiler_rt, MinGW-w64) is built from the checked package, so that
+# nothing another cache holds can reach a download.
+export ZIG_GLOBAL_CACHE_DIR=$work/zig-cache ZIG_LOCAL_CACHE_DIR=$work/zig-cache
 
 # quietly COMMAND...: runs COMMAND, showing its output only if it fails.
 quietly() {
@@ -130,14 +140,14 @@ relink() {
 inventory() {
     local preset=$1 kind=$2
     shift 2
-    quietly python3 "$src/packaging/inventory.py" "$kind" "$@" "$work/inventory/$preset"
+    quietly "$python" "$src/packaging/inventory.py" "$kind" "$@" "$work/inventory/$preset"
 }
 
 # manifest DOWNLOAD TOOL INVENTORY [REQUIRES_JSON [BUILTIN BUILTIN_INVENTORY BUILTIN_REQUIRES_JSON]]:
 # the download's entry for the SBOM (packaging/manifest.py).
 manifest() {
     mkdir -p "$work/manifests"
-    python3 "$src/packaging/manifest.py" "$work/manifests/$1.json" "$1" "$2" "$3" "${4:-}" \
+    "$python" "$src/packaging/manifest.py" "$work/manifests/$1.json" "$1" "$2" "$3" "${4:-}" \
         ${5:+"$5" "$6" "$7"}
 }
 
@@ -207,12 +217,22 @@ while IFS=$'\t' read -r preset download system needs; do
                 inventory "$preset" windows "$work/$preset/binary_digits.exe" "$work/$preset.map" \
                     /usr/share/doc/mingw-w64-common/copyright
             else
-                # zig's linker writes no map: a link with -g writes a PDB,
-                # whose modules tell what it holds; then linked stripped,
-                # with no debug information and no PDB named in it.
-                build "$preset" "${zig_option[@]}" -DCMAKE_EXE_LINKER_FLAGS="-nostdlib++ -g"
-                inventory "$preset" zig-windows "$work/$preset/binary_digits.exe" "$zig"
+                # zig's linker writes no map, and links with -g (a PDB)
+                # without its garbage collection: that link, as zig shows
+                # it (-v), is run again with -OPT:REF, and inventory.py
+                # reads its PDB once its sections are the shipped ones.
+                exe=$work/$preset/binary_digits.exe
+                build "$preset" "${zig_option[@]}" -DCMAKE_EXE_LINKER_FLAGS="-s -nostdlib++"
+                cp "$exe" "$work/$preset.shipped.exe"
+                relink "$preset" "-nostdlib++ -g -v"
+                mapfile -t link < <(grep '^lld-link ' "$work/output")
+                [ ${#link[@]} -eq 1 ] || { echo "release: zig -v showed ${#link[@]} links, not 1" >&2; exit 1; }
+                read -ra link <<<"${link[0]}"
+                (cd "$work/$preset/app" && quietly "$zig" "${link[@]}" -OPT:REF)
+                inventory "$preset" zig-windows "$exe" "$work/$preset.shipped.exe" "$zig"
                 relink "$preset" "-s -nostdlib++"
+                cmp -s "$exe" "$work/$preset.shipped.exe" ||
+                    { echo "release: $preset: the .exe linked again is not the one inventoried" >&2; exit 1; }
                 rm -f "$work/$preset/binary_digits.pdb"
             fi
             sed -i "s/binary_digits-VERSION/binary_digits-$version/" "$work/inventory/$preset/inside.txt"
@@ -270,7 +290,7 @@ manifest "binary_digits-$version.tar.gz" "" ""
 
 # The bill of materials, CycloneDX 1.6 (packaging/sbom.py), with the tools
 # that built the downloads.
-quietly python3 "$src/packaging/sbom.py" "$out" "$version" "$SOURCE_DATE_EPOCH" "$work/manifests" \
+quietly "$python" "$src/packaging/sbom.py" "$out" "$version" "$SOURCE_DATE_EPOCH" "$work/manifests" \
     "zig=$("$zig" version)" "g++=$(g++ -dumpfullversion)" \
     "x86_64-w64-mingw32-g++-posix=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)" \
     "cmake=$(cmake --version | sed -n 's/^cmake version //p')"

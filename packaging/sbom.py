@@ -27,7 +27,10 @@ import os
 import sys
 import uuid
 
+from license_expression import combine_expressions, get_spdx_licensing
+
 SPDX_IDS = {"MIT", "ZPL-2.1"}
+SPDX = get_spdx_licensing()
 
 
 def hashes(path):
@@ -40,13 +43,16 @@ def hashes(path):
 def licenses(names, texts=None):
     """CycloneDX licenses: SPDX ids where there are, and a license's name
     with its text for each LicenseRef the component defines; else one SPDX
-    expression."""
+    expression of them all, checked against SPDX's lists."""
     texts = texts or {}
     if all(name in SPDX_IDS or name in texts for name in names):
         return [{"license": {"id": name}} if name in SPDX_IDS else
                 {"license": {"name": name, "text": {"contentType": "text/plain", "content": texts[name]}}}
                 for name in names]
-    return [{"expression": " AND ".join(f"({n})" if " " in n else n for n in names)}]
+    expression = combine_expressions(names, licensing=SPDX)
+    if SPDX.validate(str(expression)).errors:
+        sys.exit(f"sbom: {names}: {SPDX.validate(str(expression)).errors}")
+    return [{"expression": expression.render_as_readable()}]
 
 
 def component(ref, kind, entry):

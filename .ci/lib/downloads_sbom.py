@@ -24,6 +24,9 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging"))
 from inventory import NOTICES  # noqa: E402
+from license_expression import get_spdx_licensing  # noqa: E402
+
+SPDX = get_spdx_licensing()
 
 
 def download(bom, name):
@@ -86,7 +89,8 @@ def license_texts(bom, name, folder):
         names = []
         for entry in part.get("licenses", []):
             if "expression" in entry:
-                names += [n.strip("() ") for n in entry["expression"].split(" AND ")]
+                parsed = SPDX.parse(entry["expression"])
+                names += [str(part) for part in (parsed.args if isinstance(parsed, SPDX.AND) else [parsed])]
             elif "text" not in entry["license"]:
                 names.append(entry["license"]["id"])
         # Our own code's is the download's LICENSE.

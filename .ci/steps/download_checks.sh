@@ -12,7 +12,7 @@
 # with a throwaway key, verifies as a user would and refuses a changed
 # SHA256SUMS, and sign.sh refuses another key and a missing public key. Which downloads there are, and what each is, comes from the
 # table of targets (cmake/targets.cmake).
-# needs: +quick_start git dpkg-dev rpm llvm python3 minisign qemu-user nodejs npm
+# needs: +release_downloads minisign qemu-user nodejs npm
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 downloads_from_head
@@ -31,7 +31,7 @@ NODE_PATH="$cyclonedx/node_modules" node .ci/lib/cyclonedx/validate.js "$sbom"
 # notices DOWNLOAD: the notice files that the components the SBOM lists in
 # DOWNLOAD call for.
 notices() {
-    python3 .ci/lib/downloads_sbom.py notices "$sbom" "$1"
+    /usr/bin/python3 .ci/lib/downloads_sbom.py notices "$sbom" "$1"
 }
 
 # unpack FILE: unpacks the tarball FILE, which must hold one folder of its
@@ -52,7 +52,7 @@ unpack() {
         grep -qF "($notice)" "$work/$folder/README.txt" ||
             { echo "$folder/README.txt does not name $notice"; exit 1; }
     done
-    python3 .ci/lib/downloads_sbom.py license_texts "$sbom" "$1" "$work/$folder"
+    /usr/bin/python3 .ci/lib/downloads_sbom.py license_texts "$sbom" "$1" "$work/$folder"
     tool=$work/$folder/binary_digits
     echo "$1: $(LC_ALL=C file -b "$tool")"
 }
@@ -102,7 +102,7 @@ macos() {
         { echo "$tool is not a Mach-O $2 executable"; exit 1; }
     local minimum needed
     minimum=$(LC_ALL=C llvm-objdump --macho --private-headers "$tool" | awk '$1 == "minos" { print $2 }')
-    needed=$(python3 .ci/lib/downloads_sbom.py requires "$sbom" "$1" | awk '$1 == "macOS" { print $2 }')
+    needed=$(/usr/bin/python3 .ci/lib/downloads_sbom.py requires "$sbom" "$1" | awk '$1 == "macOS" { print $2 }')
     if [ -z "$minimum" ] || [ "$minimum" != "$needed" ]; then
         echo "$1: the tool asks for macOS '$minimum', the SBOM says it needs '$needed'"
         exit 1
@@ -112,7 +112,7 @@ macos() {
     echo "$1: macOS $minimum or later, as the SBOM and the README say"
     local required=
     [ "$2" != arm64 ] || required=required
-    python3 .ci/lib/macho_signature.py "$tool" "$required"
+    /usr/bin/python3 .ci/lib/macho_signature.py "$tool" "$required"
 }
 
 # windows FILE PROCESSOR: the ZIP holds the tool, README.txt, LICENSE and
@@ -130,7 +130,7 @@ windows() {
     done
     mkdir -p "$work/unzipped"
     (cd "$work/unzipped" && cmake -E tar xf "$work/downloads/$1")
-    python3 .ci/lib/downloads_sbom.py license_texts "$sbom" "$1" "$work/unzipped/$top"
+    /usr/bin/python3 .ci/lib/downloads_sbom.py license_texts "$sbom" "$1" "$work/unzipped/$top"
     exe=$work/unzipped/$top/binary_digits.exe
     windows_console "$exe" "$2"
     grep -qaF 'Note (En): Values exceeding the MAX or MIN limits' "$exe" ||
@@ -188,9 +188,9 @@ grep -q "glibc ${glibc#GLIBC_} or later" README.md ||
 # What the SBOM says the first Linux download holds; and that it names the bash
 # builtin of the .deb and the .rpm, by the hash of the file they hold.
 rpm2archive - <"$rpm" | tar -xzO ./usr/lib/bash/binary_digits >"$work/rpm-builtin"
-python3 .ci/lib/downloads_sbom.py builtins "$sbom" "$(basename "$deb")" \
+/usr/bin/python3 .ci/lib/downloads_sbom.py builtins "$sbom" "$(basename "$deb")" \
     "$work/deb/usr/lib/bash/binary_digits" "$(basename "$rpm")" "$work/rpm-builtin"
-python3 .ci/lib/downloads_sbom.py contents "$sbom" "$first_linux"
+/usr/bin/python3 .ci/lib/downloads_sbom.py contents "$sbom" "$first_linux"
 
 # Signed checksums: packaging/sign.sh with a key made here and thrown away;
 # verified as a user would, with the release named in the trusted comment;

@@ -3,7 +3,8 @@
 # build-downloads/downloads/, and records the commit they were made from in
 # build-downloads/commit; download_checks and reproducible_downloads then
 # check them, and each can be run again alone on what this step made.
-# needs: +quick_start git zig dpkg-dev rpm g++-mingw-w64-x86-64-posix strip-nondeterminism llvm python3
+# needs: +quick_start git zig dpkg-dev rpm g++-mingw-w64-x86-64-posix strip-nondeterminism llvm
+# needs: python3-pyelftools python3-pefile python3-macholib python3-debian python3-license-expression python3-yaml
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 work=$(mktemp -d)
@@ -11,10 +12,30 @@ trap 'rm -rf "$work"' EXIT
 git clone -q . "$work/clone"
 rm -rf build-downloads
 mkdir -p build-downloads
-# zig's cache of what it built for each target, the user's (zig's default
-# place), named outright, so that reproducible_downloads' build, whose home
-# folder is another, uses it too.
-export ZIG_GLOBAL_CACHE_DIR=${ZIG_GLOBAL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zig}
-"$work/clone/packaging/release.sh" "$PWD/build-downloads/downloads"
+# No cache can slip code in: release.sh is given a copy of zig's cache
+# with musl's text for ENOENT changed in every libc.a it holds, and no
+# Linux tool may carry the changed text.
+cache=${ZIG_GLOBAL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zig}
+changed=0
+if [ -d "$cache/o" ]; then
+    cp -al "$cache" "$work/cache" 2>/dev/null || cp -R "$cache" "$work/cache"
+    while IFS= read -r -d '' archive; do
+        sed 's/No such file or directory/No such file or dirXctory/' "$archive" >"$archive.new"
+        mv "$archive.new" "$archive"
+        changed=$((changed + 1))
+    done < <(find "$work/cache/o" -name libc.a -print0)
+fi
+ZIG_GLOBAL_CACHE_DIR=$work/cache "$work/clone/packaging/release.sh" "$PWD/build-downloads/downloads"
+if [ "$changed" -eq 0 ]; then
+    echo "SKIP: the changed cache: zig's cache ($cache) holds no libc.a to change"
+else
+    for download in build-downloads/downloads/*-linux-musl*.tar.gz; do
+        if tar -xzOf "$download" --wildcards '*/binary_digits' | grep -aq 'dirXctory'; then
+            echo "$download holds code of the changed cache"
+            exit 1
+        fi
+    done
+    echo "no tool holds what $changed changed libc.a of zig's cache hold"
+fi
 git rev-parse HEAD >build-downloads/commit
 echo "made from $(cat build-downloads/commit) in build-downloads/downloads"
