@@ -2,13 +2,9 @@
 # The downloads that release_downloads made (build-downloads/, from HEAD),
 # made again by reprotest in a clone of HEAD, varying all it can here (not
 # the kernel, and no second user account): every file must be the same; on
-# a difference, diffoscope's report is in the log. zig's cache is the one
-# release_downloads used, so what zig builds for each target (musl,
-# compiler_rt, MinGW-w64) is taken from it, not built again; everything
-# built from our sources is. With REPRODUCIBLE_COLD_ZIG=1 the build has a
-# new zig cache of its own, where zig builds all of that again and it is
-# compared too (about as long again as release_downloads with an empty
-# cache).
+# a difference, diffoscope's report is in the log. release.sh builds in a
+# zig cache of its own, so what zig builds for each target (musl,
+# compiler_rt, MinGW-w64) is built again and compared too.
 # needs: +release_downloads reprotest diffoscope-minimal faketime disorderfs locales-all
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
@@ -27,12 +23,6 @@ rm -f "$control/downloads/SHA256SUMS.minisig"
 # reprotest makes them once more, with another path, umask, time zone,
 # locale, host and domain name, clock, home folder, environment, search
 # path, number of processors, and file order.
-cache=$(printf %q "${ZIG_GLOBAL_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/zig}")
-if [ "${REPRODUCIBLE_COLD_ZIG-}" = 1 ]; then
-    # shellcheck disable=SC2016 # the build's own shell expands it
-    cache='$(mktemp -d) && trap '"'"'rm -rf "$cache"'"'"' EXIT'
-fi
 reprotest --vary=-kernel,-user_group --control-build "$work/control" \
-    -c "cache=$cache && echo \"zig cache: \$cache\" &&
-        BINARY_DIGITS_ZIG=$(printf %q "$zig") ZIG_GLOBAL_CACHE_DIR=\$cache packaging/release.sh downloads" \
+    -c "BINARY_DIGITS_ZIG=$(printf %q "$zig") packaging/release.sh downloads" \
     "$work/clone" 'downloads/*'
