@@ -3,7 +3,8 @@
 # of the hosted workflow, each with its shell (.ci/lib/workflow_scripts.py);
 # any finding fails, and so does a "shellcheck disable=" without its reason
 # on the same line ("# shellcheck disable=SC2086 # REASON"). First, a
-# workflow whose run: block leaves an `if` open must fail the check.
+# workflow whose run: block leaves an `if` open must fail the check. Last,
+# docs/checks.md's table must name the steps .ci/run runs, in its order.
 # needs: git shellcheck python3 python3-yaml
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
@@ -68,3 +69,12 @@ while read -r toolchain; do
 done < <(targets toolchain)
 [ -z "$named" ] || { echo "scripts that name a target:"; echo "$named"; exit 1; }
 echo "no script names a target"
+
+# shellcheck disable=SC2016 # backquotes, as the table writes a step's name
+table=$(sed -n 's/^| `\([a-z0-9_]*\)` |.*/\1/p' docs/checks.md)
+if [ "$table" != "$(bash .ci/run --list)" ]; then
+    echo "docs/checks.md's table of steps (<) is not .ci/run --list (>):"
+    diff <(echo "$table") <(bash .ci/run --list) || true
+    exit 1
+fi
+echo "docs/checks.md's table names every step, in order"
