@@ -238,6 +238,16 @@ def llvm_license(lib):
     return head.rstrip().rstrip("=").rstrip() + "\n"
 
 
+def llvm_legacy_mit(lib):
+    """The MIT License of LLVM's legacy license, with its copyright line,
+    as the last part of zig's lib/libunwind/LICENSE.TXT gives it."""
+    with open(os.path.join(lib, "libunwind", "LICENSE.TXT"), encoding="utf-8") as file:
+        last = file.read().rsplit("=" * 78 + "\n", 1)[-1].strip()
+    if not last.startswith("Copyright (c)") or "Permission is hereby granted" not in last:
+        sys.exit("inventory: zig's lib/libunwind/LICENSE.TXT does not end with LLVM's legacy MIT License")
+    return "LLVM's legacy license, its MIT License:\n\n" + last + "\n"
+
+
 def compiler_rt_component(zig, zig_version, files, routines, outdir):
     """zig's compiler_rt, where any of it is linked in: the licenses of the
     files it was linked from, each as the file states its origin, and a
@@ -261,7 +271,8 @@ def compiler_rt_component(zig, zig_version, files, routines, outdir):
     if "llvm-legacy" in origins:
         intro.append("These say they come from LLVM's compiler-rt as it was at LLVM 8.0, when it was "
                      "under the University of Illinois License and the MIT License, at the user's "
-                     "choice; the MIT License is taken: " + ", ".join(origins["llvm-legacy"]) + ".")
+                     "choice; the MIT License is taken, with LLVM's copyright line for it, as LLVM's "
+                     "legacy license states them (below): " + ", ".join(origins["llvm-legacy"]) + ".")
     if "musl" in origins:
         intro.append("These say they are ported from musl, under the MIT License (musl's COPYRIGHT, "
                      "last below): " + ", ".join(origins["musl"]) + ".")
@@ -269,6 +280,8 @@ def compiler_rt_component(zig, zig_version, files, routines, outdir):
              zig_license]
     if "llvm" in origins:
         parts.append(llvm_license(lib))
+    if "llvm-legacy" in origins:
+        parts.append(llvm_legacy_mit(lib))
     if "musl" in origins:
         with open(os.path.join(lib, "libc", "musl", "COPYRIGHT"), encoding="utf-8") as text:
             parts.append(text.read())
@@ -572,7 +585,7 @@ def macos_requires(program):
     if len(minimum) != 1 or not libraries or any(not path.startswith("/usr/lib/") for path in libraries):
         sys.exit(f"inventory: {program} asks for macOS {minimum} and loads {libraries}: "
                  "one version, and the system's libraries alone, expected")
-    return [{"name": "macOS", "version": minimum[0],
+    return [{"name": "macOS", "version": minimum[0], "type": "operating-system",
              "cpe": f"cpe:2.3:o:apple:macos:{minimum[0]}:*:*:*:*:*:*:*",
              "description": f"the system the tool runs on, macOS {minimum[0]} or later (the tool's "
                             f"minimum, LC_BUILD_VERSION); it loads {', '.join(libraries)}, which "
@@ -592,16 +605,38 @@ def windows_requires(program):
 
 
 # The Debian packages whose objects a tool linked against glibc may hold
-# (by a pattern of their names), and their licenses as Debian's copyright
-# files of glibc (libc6) and of GCC (gcc-N-base: libgcc, gcc/crtstuff.c)
-# give them.
+# (by a pattern of their names), and their licenses: glibc's start files
+# are under the LGPL 2.1 or later with glibc's exception for them
+# (glibc_exception), for which SPDX has no identifier; GCC's (gcc-N-base:
+# libgcc, gcc/crtstuff.c) under the GCC Runtime Library Exception.
 GLIBC_PACKAGES = [
-    (r"libc6-dev", "glibc", "LGPL-2.1-or-later", "cpe:2.3:a:gnu:glibc:{upstream}:*:*:*:*:*:*:*",
+    (r"libc6-dev", "glibc-start-files", "LicenseRef-glibc-LGPL-2.1-or-later-with-link-exception",
      "glibc's start files, which every program and library built against it holds"),
-    (r"libgcc-[0-9]+-dev", "libgcc", "GPL-3.0-or-later WITH GCC-exception-3.1", "",
+    (r"libgcc-[0-9]+-dev", "libgcc", "GPL-3.0-or-later WITH GCC-exception-3.1",
      "GCC's start and end files (crtstuff.c), under the GCC Runtime Library Exception, which "
      "lets the program go under any terms"),
 ]
+
+# Where the license of glibc's start files begins and its exception ends,
+# in the comment that opens each of their sources.
+GLIBC_LICENSE = re.compile(r"(The GNU C Library is free software;.*?carries forward this\s+exception\.)", re.DOTALL)
+
+
+def glibc_exception(upstream):
+    """The license of glibc's start files as their sources in Debian's
+    glibc-source state it (x86_64's start.S, crti.S and crtn.S, which must
+    all say the same): the LGPL 2.1 or later, and unlimited permission to
+    link them with other programs."""
+    archive = f"/usr/src/glibc/glibc-{upstream}.tar.xz"
+    texts = {}
+    for source in ("start.S", "crti.S", "crtn.S"):
+        found = GLIBC_LICENSE.search(run("tar", "-xJOf", archive, f"glibc-{upstream}/sysdeps/x86_64/{source}"))
+        texts[source] = found and "\n".join(line.strip() for line in found.group(1).splitlines())
+    if None in texts.values() or len(set(texts.values())) != 1 or "unlimited" not in texts["start.S"]:
+        sys.exit(f"inventory: glibc's start files in {archive} do not all state the license "
+                 "with the exception for linking")
+    return ("As glibc " + upstream + "'s sysdeps/x86_64/start.S, crti.S and crtn.S state it:\n\n"
+            + texts["start.S"])
 
 
 def glibc(program, link_map, outdir):
@@ -619,8 +654,7 @@ def glibc(program, link_map, outdir):
         sys.exit(f"inventory: {link_map} names none of glibc's start files: is it the tool's?")
     components = []
     for package, names in sorted(by_package.items()):
-        _, name, license_name, cpe, what = next(entry for entry in GLIBC_PACKAGES
-                                                if re.fullmatch(entry[0], package))
+        _, name, license_name, what = next(entry for entry in GLIBC_PACKAGES if re.fullmatch(entry[0], package))
         version = run("dpkg-query", "-W", "-f=${Version}", package)
         architecture = run("dpkg-query", "-W", "-f=${Architecture}", package)
         upstream = re.sub(r"^\d+:|-[^-]*$", "", version)
@@ -629,14 +663,15 @@ def glibc(program, link_map, outdir):
             "purl": f"pkg:deb/debian/{package}@{version}?arch={architecture}",
             "description": f"{what}: {', '.join(sorted(names))}, from Debian's {package} {version}",
         }
-        if cpe:
-            component["cpe"] = cpe.format(upstream=upstream)
+        if license_name.startswith("LicenseRef-"):
+            component["license_texts"] = {license_name: glibc_exception(upstream)}
         components.append(component)
     return components
 
 
-def inside(kind, components):
-    """The README.txt section on what the download holds."""
+def inside(kind, components, needs):
+    """The README.txt section on what the download holds, and on Windows
+    the DLLs the tool imports (NEEDS)."""
     tool = "binary_digits.exe" if kind.endswith("windows") else "binary_digits"
     if components:
         paragraphs = [f"{tool} is this project's code, under the MIT License (LICENSE), "
@@ -648,6 +683,11 @@ def inside(kind, components):
         paragraphs = [f"{tool} holds this project's code alone, under the MIT License "
                       "(LICENSE); it uses the system's own C library, which is not in this "
                       "download."]
+    dlls = [need["name"] for need in needs if need["name"].lower().endswith(".dll")]
+    if dlls:
+        paragraphs.append(f"{tool} imports {', '.join(dlls)}, which ship with Windows"
+                          + (" (10 and later: the Universal C Runtime)"
+                             if any(dll.lower().startswith("api-ms-win-crt-") for dll in dlls) else "") + ".")
     paragraphs.append("The release's SBOM (binary_digits-VERSION.cdx.json, CycloneDX) lists "
                       "the same, with versions and checksums.")
     wrapped = [p if p.startswith("  - ") else textwrap.fill(p, 76) for p in paragraphs]
@@ -669,13 +709,13 @@ def main(arguments):
     with open(os.path.join(outdir, "contains.json"), "w", encoding="utf-8") as out:
         json.dump(components, out, indent=2, sort_keys=True)
         out.write("\n")
+    needs = requires[arguments[0]](arguments[1]) if arguments[0] in requires else []
     with open(os.path.join(outdir, "requires.json"), "w", encoding="utf-8") as out:
-        reader = requires.get(arguments[0])
-        json.dump(reader(arguments[1]) if reader else [], out, indent=2, sort_keys=True)
+        json.dump(needs, out, indent=2, sort_keys=True)
         out.write("\n")
     if arguments[0] != "glibc":
         with open(os.path.join(outdir, "inside.txt"), "w", encoding="utf-8") as out:
-            out.write(inside(arguments[0], components))
+            out.write(inside(arguments[0], components, needs))
 
 
 if __name__ == "__main__":

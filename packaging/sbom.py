@@ -121,7 +121,7 @@ def main(outdir, version, epoch, manifests, *tool_versions):
 
     components = downloads
     for ref, entry in sorted(externals.items()):
-        external = component(ref, "library", entry)
+        external = component(ref, entry.get("type", "library"), entry)
         external["scope"] = "required"
         if entry.get("version"):
             external["properties"] = [{"name": "binary_digits:minimum-version", "value": entry["version"]}]

@@ -7,6 +7,9 @@ download_checks:
   downloads_sbom.py builtins SBOM PACKAGE FILE [PACKAGE FILE]...
       checks that the SBOM lists the bash builtin of each package by the
       hash of FILE, the builtin it holds, and says what that needs
+  downloads_sbom.py start_files SBOM PACKAGE...
+      checks that glibc's start files in each package are under the LGPL
+      with glibc's exception for linking, its text given, and carry no CPE
   downloads_sbom.py contents SBOM SUFFIX
       prints what the SBOM says the download whose name ends in SUFFIX holds
   downloads_sbom.py requires SBOM DOWNLOAD
@@ -51,6 +54,19 @@ def builtins(bom, *pairs):
             sys.exit(f"the SBOM's bash builtin of {package} is not the one it holds")
         needs = [d["dependsOn"] for d in bom["dependencies"] if d["ref"] == part["bom-ref"]]
         print(f"{package}: the bash builtin, needing {', '.join(needs[0])}")
+
+
+def start_files(bom, *packages):
+    for package in packages:
+        parts = [part for part in download(bom, package)["components"]
+                 if part.get("purl", "").startswith("pkg:deb/debian/libc6-dev@")]
+        texts = [lic["license"].get("text", {}).get("content", "") for part in parts
+                 for lic in part.get("licenses", []) if "license" in lic]
+        if len(parts) != 2 or any("cpe" in part for part in parts) or len(texts) != 2 or not all(
+                "unlimited permission to link" in " ".join(text.split()) for text in texts):
+            sys.exit(f"{package}: glibc's start files of its tool and builtin are not each under the "
+                     f"LGPL with glibc's exception for linking, without a CPE: {parts}")
+        print(f"{package}: glibc's start files, under the LGPL with the exception for linking")
 
 
 def contents(bom, suffix):
@@ -112,7 +128,8 @@ def license_texts(bom, name, folder):
 
 if __name__ == "__main__":
     commands = {"notices": notices, "builtins": builtins, "contents": contents,
-                "requires": requires, "license_texts": license_texts}
+                "requires": requires, "license_texts": license_texts,
+                "start_files": start_files}
     if len(sys.argv) < 4 or sys.argv[1] not in commands:
         sys.exit(__doc__)
     with open(sys.argv[2], encoding="utf-8") as sbom:

@@ -141,7 +141,11 @@ windows() {
         echo "$exe imports what Windows may not have: $(tr '\n' ' ' <<<"$dlls")"
         exit 1
     fi
-    echo "$1: the usage note, importing $(tr '\n' ' ' <<<"$dlls")"
+    local dll
+    for dll in $dlls; do
+        grep -qF "$dll" "$work/unzipped/$top/README.txt" || { echo "$1: README.txt does not name $dll"; exit 1; }
+    done
+    echo "$1: the usage note, importing $(tr '\n' ' ' <<<"$dlls"), as README.txt says"
 }
 
 # Each download of the table, made from HEAD's version.
@@ -190,6 +194,7 @@ grep -q "glibc ${glibc#GLIBC_} or later" README.md ||
 rpm2archive - <"$rpm" | tar -xzO ./usr/lib/bash/binary_digits >"$work/rpm-builtin"
 /usr/bin/python3 .ci/lib/downloads_sbom.py builtins "$sbom" "$(basename "$deb")" \
     "$work/deb/usr/lib/bash/binary_digits" "$(basename "$rpm")" "$work/rpm-builtin"
+/usr/bin/python3 .ci/lib/downloads_sbom.py start_files "$sbom" "$(basename "$deb")" "$(basename "$rpm")"
 /usr/bin/python3 .ci/lib/downloads_sbom.py contents "$sbom" "$first_linux"
 
 # Signed checksums: packaging/sign.sh with a key made here and thrown away;
