@@ -289,11 +289,21 @@ manifest "$rpm" "$work/rpm-tool" "$work/inventory/release" "$requires" \
 manifest "binary_digits-$version.tar.gz" "" ""
 
 # The bill of materials, CycloneDX 1.6 (packaging/sbom.py), with the tools
-# that built the downloads.
+# that built the downloads (zig with the npm package it came from, at the
+# integrity its lock file pins) and the strip programs that rewrote them.
+package=$("$python" -c 'import base64, json, sys
+lock = json.load(open(sys.argv[1]))["packages"]
+name, entry = next((name.split("node_modules/")[-1], entry) for name, entry in lock.items() if name)
+version, escaped = entry["version"], name.replace("@", "%40")
+print(f"{name}={version} pkg:npm/{escaped}@{version}",
+      base64.b64decode(entry["integrity"].split("-", 1)[1]).hex())' "$src/cmake/toolchains/zig/package-lock.json")
+deb_version() { dpkg-query -W -f='${Version}' "$1"; }
 quietly "$python" "$src/packaging/sbom.py" "$out" "$version" "$SOURCE_DATE_EPOCH" "$work/manifests" \
-    "zig=$("$zig" version)" "g++=$(g++ -dumpfullversion)" \
-    "x86_64-w64-mingw32-g++-posix=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)" \
-    "cmake=$(cmake --version | sed -n 's/^cmake version //p')"
+    "zig=$("$zig" version)" "$package" "g++=$(g++ -dumpfullversion)" \
+    "x86_64-w64-mingw32-g++-posix=$(deb_version g++-mingw-w64-x86-64-posix)" \
+    "cmake=$(cmake --version | sed -n 's/^cmake version //p')" "strip=$(deb_version binutils)" \
+    "x86_64-w64-mingw32-strip=$(deb_version binutils-mingw-w64-x86-64)" \
+    "strip-nondeterminism=$(deb_version strip-nondeterminism)"
 
 # In byte order, whatever the builder's locale.
 (cd "$out" && export LC_ALL=C && sha256sum -- * >SHA256SUMS)

@@ -13,7 +13,8 @@ MANIFESTS is a folder with one JSON file per download of OUTDIR:
   builtin    the bash builtin the download holds, if any: path (a file to
              hash), contains and requires, as above (glibc's and GCC's
              start files; glibc, and the bash that loads it)
-Each NAME=VERSION is a tool that built the downloads.
+Each NAME=VERSION is a tool that built the downloads or rewrote what they
+hold; NAME=VERSION PURL SHA-512 one that came from a registry, as it did.
 
 Writes OUTDIR/binary_digits-VERSION.cdx.json: each download with its
 SHA-256 and SHA-512, what it contains, and what its tool depends on; the
@@ -75,7 +76,13 @@ def required(externals, entry):
 
 def main(outdir, version, epoch, manifests, *tool_versions):
     timestamp = datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc)
-    tools = [dict(zip(("name", "version"), tool.split("=", 1))) for tool in tool_versions]
+    tools = []
+    for tool in tool_versions:
+        name, facts = tool.split("=", 1)
+        tool_version, *registry = facts.split(" ")
+        tools.append({"type": "application", "name": name, "version": tool_version})
+        if registry:
+            tools[-1].update(purl=registry[0], hashes=[{"alg": "SHA-512", "content": registry[1]}])
     downloads, dependencies, musl_refs, externals = [], [], [], {}
     for name in sorted(os.listdir(manifests)):
         with open(os.path.join(manifests, name), encoding="utf-8") as file:
@@ -133,8 +140,7 @@ def main(outdir, version, epoch, manifests, *tool_versions):
         "version": 1,
         "metadata": {
             "timestamp": timestamp.strftime("%Y-%m-%dT%H:%M:%SZ"),
-            "tools": {"components": [{"type": "application", "name": t["name"], "version": t["version"]}
-                                     for t in tools]},
+            "tools": {"components": tools},
             "component": component("binary_digits", "application", {
                 "name": "binary_digits", "version": version, "licenses": ["MIT"],
                 "purl": f"pkg:generic/binary_digits@{version}",
