@@ -10,42 +10,12 @@ code's licenses ask to travel with it. For packaging/release.sh:
 PROGRAM is the tool as linked before stripping. Writes OUTDIR/contains.json,
 the components for the SBOM (name, version, SPDX licenses, purl or CPE,
 notice file, and a line for people), OUTDIR/requires.json, what the tool
-needs of the system as the program says it (macOS: the version and the
-libraries it loads; Windows: the DLLs it imports), OUTDIR/inside.txt, the
-section of the download's README.txt that says what is inside under which
+needs of the system as the program says it, OUTDIR/inside.txt, the section
+of the download's README.txt that says what is inside under which
 licenses, and the notice files (OUTDIR/notices/), each named as it goes
-into the download. Only what the program holds is named:
-
-- linux (static musl, built with zig): the compile units of its debug
-  information: musl's sources, and zig's compiler_rt where any of it is
-  linked in. musl's COPYRIGHT is a notice. Fails if musl's iconv is linked
-  in (the SBOM says that its CVE-2025-26519 is not).
-- compiler_rt, wherever it is linked in: the files of zig's
-  lib/compiler_rt/ whose code the tool holds (the rows of the line tables,
-  inlined code's among them, at addresses the linker kept), each under the
-  license of the origin it states (compiler_rt_origin), and the routines by
-  name; its notice is zig's LICENSE, with LLVM's license and musl's
-  COPYRIGHT where they apply.
-- windows (MinGW-w64): the archive members and objects the link map says
-  were linked, and the source files their debug information names, each
-  matched against Debian's machine-readable copyright file of mingw-w64
-  (each stanza that names the file by a pattern of files applies, else the
-  last that matches, as the format says); GCC's own objects are libgcc.
-  Anything else fails.
-- zig-windows (built with zig): PROGRAM is a link with -g and the linker's
-  garbage collection, whose every section but .buildid must be the bytes
-  of SHIPPED, the stripped .exe that ships (else it fails); its PDB's
-  modules tell what it holds: zig's MinGW-w64 run-time, each object's
-  source found in zig's lib/libc/mingw and its license read there (ZPL
-  2.1, or the public domain where the file says so; any other fails),
-  import stubs, and compiler_rt, by the procedures the PDB keeps.
-- macos: the objects its debug map names, which must be our own: the tool
-  loads the system's library and contains nobody else's code.
-- glibc (the .deb's and the .rpm's tool, linked with g++ against glibc):
-  the objects and archive members the link map says were linked besides
-  ours, each found in its Debian package (dpkg): glibc's start files and
-  GCC's, under the licenses Debian's copyright files give them. Anything
-  else fails; what it loads (glibc) release.sh reads from the .deb.
+into the download. Only what the program holds is named, as each kind's
+function says; anything it does not know fails. docs/releasing.md says
+what each kind reads.
 
 Binaries are read with pyelftools, pefile and macholib, Debian's copyright
 file with python3-debian; a PDB, which no library of Debian's reads, as
@@ -118,6 +88,9 @@ def write_notice(outdir, name, text):
 
 
 def linux(program, zig, outdir):
+    """A static musl tool built with zig: the compile units of its debug
+    information, musl's sources and zig's compiler_rt; fails if musl's
+    iconv is linked in (the SBOM says that its CVE-2025-26519 is not)."""
     lib = os.path.join(os.path.dirname(zig), "lib")
     zig_version = run(zig, "version").strip()
     image = elf(program)
@@ -315,6 +288,10 @@ def link_map_inputs(link_map):
 
 
 def windows(program, link_map, copyright_path, outdir):
+    """A MinGW-w64 tool: the archive members and objects the link map names,
+    and the sources of the run-time its debug information names, each under
+    the stanzas of Debian's copyright file of mingw-w64 that cover it;
+    GCC's own objects are libgcc."""
     members, objects = link_map_inputs(link_map)
     libgcc, unknown = [], []
     mingw_libraries = ("libmingw32.a", "libmingwex.a", "libmsvcrt.a", "libmoldname.a", "libkernel32.a")
@@ -640,6 +617,8 @@ def glibc_exception(upstream):
 
 
 def glibc(program, link_map, outdir):
+    """The .deb's and the .rpm's tool or builtin: the objects the link map
+    names besides ours, each found in its Debian package (dpkg)."""
     members, objects = link_map_inputs(link_map)
     linked = [(archive, f"{os.path.basename(archive)}({member})") for archive, member in members
               if not OURS.search(archive)]
@@ -683,15 +662,16 @@ def inside(kind, components, needs):
         paragraphs = [f"{tool} holds this project's code alone, under the MIT License "
                       "(LICENSE); it uses the system's own C library, which is not in this "
                       "download."]
+    paragraphs = [p if p.startswith("  - ") else textwrap.fill(p, 76) for p in paragraphs]
     dlls = [need["name"] for need in needs if need["name"].lower().endswith(".dll")]
     if dlls:
-        paragraphs.append(f"{tool} imports {', '.join(dlls)}, which ship with Windows"
-                          + (" (10 and later: the Universal C Runtime)"
-                             if any(dll.lower().startswith("api-ms-win-crt-") for dll in dlls) else "") + ".")
-    paragraphs.append("The release's SBOM (binary_digits-VERSION.cdx.json, CycloneDX) lists "
-                      "the same, with versions and checksums.")
-    wrapped = [p if p.startswith("  - ") else textwrap.fill(p, 76) for p in paragraphs]
-    return "What is inside\n--------------\n\n" + "\n\n".join(wrapped) + "\n"
+        crt = any(dll.lower().startswith("api-ms-win-crt-") for dll in dlls)
+        paragraphs.append(textwrap.fill(f"{tool} imports these DLLs, which ship with Windows" + (
+            " (the api-ms-win-crt ones, the Universal C Runtime, with Windows 10 and later)" if crt else "")
+            + ":", 76, break_on_hyphens=False) + "\n" + "\n".join("  " + dll for dll in dlls))
+    paragraphs.append(textwrap.fill("The release's SBOM (binary_digits-VERSION.cdx.json, CycloneDX) lists "
+                                    "the same, with versions and checksums.", 76))
+    return "What is inside\n--------------\n\n" + "\n\n".join(paragraphs) + "\n"
 
 
 def main(arguments):

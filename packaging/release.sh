@@ -1,33 +1,17 @@
 #!/usr/bin/env bash
-# Makes every download of a release into OUTDIR (new or empty) and
-# SHA256SUMS over them, then lists them:
-#   binary_digits-V.tar.gz      the source archive (git archive of HEAD)
-#   one for each target of the table (cmake/targets.cmake) with a download:
-#     NAME.tar.gz               the tool (static-pie with musl on Linux),
-#                               with its manual page, LICENSE, the notices
-#                               of what else the tool holds, and README.txt
-#     NAME.zip                  the Windows ZIP, with its notices
-#   binary-digits_V_amd64.deb, binary-digits-V-1.x86_64.rpm, with the bash
-#                               builtin
-#   binary_digits-V.cdx.json    the bill of materials (CycloneDX 1.6)
-# Everything but the source archive is built from that archive, unpacked in
-# a temporary folder, so that each download is what the published sources
-# give. V is the project's version where the top entry of CHANGELOG.md is
-# its release, else a snapshot's, VERSION+git.YYYYMMDDHHMMSS.HASH. Every
-# time stamp is the commit's (SOURCE_DATE_EPOCH), so the same commit gives
-# the same bytes; zig builds in a cache of the release's own. packaging/sign.sh signs SHA256SUMS afterwards. Builds take
-# CMAKE_BUILD_PARALLEL_LEVEL parallel jobs where it is set.
-# What it needs is listed below the checks of the checkout (commands,
-# Python modules, bash's headers for loadables), with the pinned zig, which
-# cmake/toolchains/zig/install.sh installs when it is missing
-# (BINARY_DIGITS_ZIG may name it where it is elsewhere).
-# It refuses a checkout with uncommitted changes to tracked files (the
-# downloads would be named after HEAD, which does not hold them; to try a
-# change, commit it, on a branch of your own if need be); an exported
-# SOURCE_DATE_EPOCH that is not HEAD's commit time, which would give every
-# download other bytes than the published ones under the same name; and a
-# source archive that does not hold exactly HEAD's tracked files (a local
-# export-ignore attribute, in .git/info/attributes, would leave one out).
+# Makes every download of a release into OUTDIR (new or empty), and
+# SHA256SUMS over them: the source archive (git archive of HEAD); for each
+# target of the table with a download, its tarball or ZIP; the .deb and the
+# .rpm; the SBOM. All but the source archive are built from that archive,
+# unpacked, with every time stamp the commit's (SOURCE_DATE_EPOCH) and zig
+# in a cache of its own, so the same commit gives the same bytes.
+# docs/releasing.md says what each holds, and how to sign (sign.sh).
+# Needs what the check below lists, and the pinned zig, which
+# cmake/toolchains/zig/install.sh installs (BINARY_DIGITS_ZIG may name it).
+# Refuses uncommitted changes to tracked files (the downloads are named
+# after HEAD), an exported SOURCE_DATE_EPOCH that is not HEAD's commit
+# time, and a source archive without exactly HEAD's tracked files (as a
+# local export-ignore attribute would make).
 set -euo pipefail
 if [ $# -ne 1 ]; then
     echo "usage: $0 OUTDIR" >&2
