@@ -38,5 +38,5 @@ else
     done
     echo "no tool holds what $changed changed libc.a of zig's cache hold"
 fi
-git rev-parse HEAD >build-downloads/commit
+git -C "$work/clone" rev-parse HEAD >build-downloads/commit
 echo "made from $(cat build-downloads/commit) in build-downloads/downloads"
