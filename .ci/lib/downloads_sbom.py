@@ -10,6 +10,10 @@ download_checks:
   downloads_sbom.py start_files SBOM PACKAGE...
       checks that glibc's start files in each package are under the LGPL
       with glibc's exception for linking, its text given, and carry no CPE
+  downloads_sbom.py metadata SBOM LOCK_FILE
+      checks that the SBOM's tools name zig's npm package at the version and
+      SHA-512 its package-lock.json pins, and the strip programs; and that
+      macOS is an operating system
   downloads_sbom.py contents SBOM SUFFIX
       prints what the SBOM says the download whose name ends in SUFFIX holds
   downloads_sbom.py requires SBOM DOWNLOAD
@@ -20,6 +24,7 @@ download_checks:
       has its text in that component's notice, in FOLDER (the download
       unpacked), or in the SBOM itself
 """
+import base64
 import hashlib
 import json
 import os
@@ -67,6 +72,22 @@ def start_files(bom, *packages):
             sys.exit(f"{package}: glibc's start files of its tool and builtin are not each under the "
                      f"LGPL with glibc's exception for linking, without a CPE: {parts}")
         print(f"{package}: glibc's start files, under the LGPL with the exception for linking")
+
+
+def metadata(bom, lock_file):
+    with open(lock_file, encoding="utf-8") as file:
+        name, pin = next((name.split("node_modules/")[-1], entry)
+                         for name, entry in json.load(file)["packages"].items() if name)
+    tools = {tool["name"]: tool for tool in bom["metadata"]["tools"]["components"]}
+    digest = base64.b64decode(pin["integrity"].split("-", 1)[1]).hex()
+    if tools.get(name, {}).get("version") != pin["version"] or tools[name].get("hashes") != [
+            {"alg": "SHA-512", "content": digest}] or not {"strip", "strip-nondeterminism"} <= tools.keys():
+        sys.exit(f"the SBOM's tools do not name {name} {pin['version']} as its lock file pins it, "
+                 f"and the strip programs: {sorted(tools)}")
+    systems = [c for c in bom["components"] if c["name"] == "macOS"]
+    if not systems or any(c["type"] != "operating-system" for c in systems):
+        sys.exit(f"the SBOM does not give macOS as an operating system: {systems}")
+    print(f"the SBOM's tools: {', '.join(sorted(tools))}; macOS an operating system")
 
 
 def contents(bom, suffix):
@@ -129,7 +150,7 @@ def license_texts(bom, name, folder):
 if __name__ == "__main__":
     commands = {"notices": notices, "builtins": builtins, "contents": contents,
                 "requires": requires, "license_texts": license_texts,
-                "start_files": start_files}
+                "start_files": start_files, "metadata": metadata}
     if len(sys.argv) < 4 or sys.argv[1] not in commands:
         sys.exit(__doc__)
     with open(sys.argv[2], encoding="utf-8") as sbom:

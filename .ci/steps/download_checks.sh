@@ -195,6 +195,7 @@ rpm2archive - <"$rpm" | tar -xzO ./usr/lib/bash/binary_digits >"$work/rpm-builti
 /usr/bin/python3 .ci/lib/downloads_sbom.py builtins "$sbom" "$(basename "$deb")" \
     "$work/deb/usr/lib/bash/binary_digits" "$(basename "$rpm")" "$work/rpm-builtin"
 /usr/bin/python3 .ci/lib/downloads_sbom.py start_files "$sbom" "$(basename "$deb")" "$(basename "$rpm")"
+/usr/bin/python3 .ci/lib/downloads_sbom.py metadata "$sbom" cmake/toolchains/zig/package-lock.json
 /usr/bin/python3 .ci/lib/downloads_sbom.py contents "$sbom" "$first_linux"
 
 # Signed checksums: packaging/sign.sh with a key made here and thrown away;
