@@ -1,17 +1,8 @@
 #!/usr/bin/env bash
 # Checks the downloads that release_downloads made (build-downloads/, from
-# HEAD): SHA256SUMS; the SBOM, against CycloneDX's strict schema; each
-# download holds the notices of what its SBOM says it contains; each Linux
-# tool is static-pie and passes the native command-line tests under the
-# emulator its toolchain file names, and a 32-bit ARM one is built for the
-# ARM architecture its processor names, without NEON; each Windows .exe is a console
-# program for its processor that holds our code and imports only what
-# Windows has; each macOS tool is a Mach-O of its
-# processor whose signature matches its pages; the packages require the
-# glibc version that their tool needs; packaging/sign.sh's signature, made
-# with a throwaway key, verifies as a user would and refuses a changed
-# SHA256SUMS, and sign.sh refuses another key and a missing public key. Which downloads there are, and what each is, comes from the
-# table of targets (cmake/targets.cmake).
+# HEAD): each download of the table of targets as the function for its
+# system below says, the packages, what the SBOM claims, sign.sh, and
+# release.sh's naming and refusals (docs/checks.md lists them all).
 # needs: +release_downloads minisign qemu-user nodejs npm
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"

@@ -1,20 +1,10 @@
 #!/usr/bin/env bash
-# Fresh machines, each a minimal Debian made by mmdebstrap: on Debian 12
-# (bookworm), the README's install line exactly (the packages of its one
-# "sudo apt install cmake ..." line), then its whole path as a user with
-# sudo, in the order a person may take it: build and test, with no test
-# skipped; sudo install into /usr/local; test again; the manual page with
-# man; cpack's .deb and RPM; sudo uninstall, which must leave /usr/local as
-# it found it (Debian's own empty folders there included). Then what
-# .ci/run --quick installs, which must be no cross compiler, no wine, no
-# qemu and no reprotest, and at most 150 packages in all since the minimal
-# system (CI runs those steps on its own Debian 12), and the steps of
-# on_debian_12 below, with Debian's own Node 18; on Debian 13 (trixie: g++
-# 14, clang 19, CMake 3.31, groff 1.23, Node 20), the quick tier and the
-# steps of on_debian_13 from the minimal system; on Debian 11 (bullseye),
-# whose bash is 5.1, the oldest the README gives for the bash builtin, the
-# builtin's test, with the builtin and a static tool built here. The mirror is the first of
-# /etc/apt/sources.list.d/*.sources. Needs root (chroot).
+# Fresh machines, each a minimal Debian made by mmdebstrap (the mirror the
+# first of /etc/apt/sources.list.d/*.sources; needs root, for chroot): on
+# Debian 12, the README's install line and path as a user with sudo, what
+# .ci/run --quick installs, and the steps of on_debian_12; on Debian 13,
+# the quick tier and the steps of on_debian_13; on Debian 11, whose bash is
+# 5.1, the builtin's test. docs/checks.md says what each must show.
 # needs: +quick_start git mmdebstrap
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
