@@ -160,8 +160,8 @@ tarball() {
 # (cmake/targets.cmake) with a download: NAME.tar.gz, the tool of a Linux or
 # macOS target; NAME.zip, the Windows ZIP. Each tool is stripped as it is
 # linked, which also drops the build paths that debug information and
-# macOS's debug map would hold; it is linked once before that, unstripped,
-# for the inventory of what it holds. Nothing here links the C++ library,
+# macOS's debug map would hold; it is linked once more unstripped, before
+# (after, for the ARM64 .exe), for the inventory of what it holds. Nothing here links the C++ library,
 # not even configure's checks, so zig builds none; and on Linux those checks
 # compile and link position-independent code, as the static-pie tool does,
 # so that zig builds the one C library the tool takes (the tool is the same).
