@@ -98,7 +98,10 @@ extern "C" {
 
 // Each call keeps its answer in its own frame and nothing outlives it, so
 // the builtin needs no load or unload function: any number of loads,
-// unloads and calls from traps leave every registration working.
+// unloads and calls from traps leave every registration working. A trap
+// that unloads it while a call runs (in a -v subscript) ends the builtin's
+// name, not the call: the object is linked nodelete, so bash's dlclose
+// leaves its code in place for the call to return to.
 static int binary_digits_builtin(WORD_LIST *list)
 {
     char *name = nullptr;

@@ -29,6 +29,14 @@ elseif(NOT BINARY_DIGITS_BASH_INCLUDE_DIR
         OR NOT EXISTS ${BINARY_DIGITS_BASH_INCLUDE_DIR}/builtins/common.h)
     set(reason "bash's headers for loadable builtins were not found (Debian: bash-builtins; "
         "or set BINARY_DIGITS_BASH_INCLUDE_DIR)")
+else()
+    # See app/CMakeLists.txt: what keeps a trap's unload from crashing bash.
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX LINKER:-z,nodelete BINARY_DIGITS_LINKER_HAS_NODELETE)
+    if(NOT BINARY_DIGITS_LINKER_HAS_NODELETE)
+        set(reason "the linker cannot mark it -z nodelete, which keeps it mapped when a trap "
+            "unloads it while it runs")
+    endif()
 endif()
 if(DEFINED reason)
     string(CONCAT binary_digits_bash_builtin_reason ${reason})

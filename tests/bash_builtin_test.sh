@@ -161,22 +161,32 @@ for target in /dev/full '&-'; do
         fail "after >$target the next calls wrote '$(cat "$work/next")'"
 done
 
-# To a pipe without a reader, SIGPIPE ends the builtin's subshell as it ends
+# To a pipe without a reader, SIGPIPE ends the builtin's shell as it ends
 # the tool. The reader is a process substitution that has ended, and waited
 # for, before the write: no other process holds the pipe's reading end (in a
 # pipeline, the shell that starts the reader holds it for a moment after).
-pipe_status() {
+# The writer starts with SIGPIPE at its default action, which whatever
+# started the test may have set to ignore (a shell cannot trap a signal
+# ignored when it starts).
+pipe_status() { # SCRIPT: the status of a new shell running SCRIPT into that pipe
     local pipe
     exec {pipe}> >(:)
     wait "$!"
-    ("$@" >&"$pipe")
+    # shellcheck disable=SC2016 # expanded by the writer
+    env --default-signal=PIPE "$BASH" -c "$1" _ "$builtin_file" "$tool" >&"$pipe"
     echo "$?"
     exec {pipe}>&-
 }
-tool_pipe=$(pipe_status run_tool -10)
-builtin_pipe=$(pipe_status binary_digits -10)
-{ [ "$builtin_pipe" = "$tool_pipe" ] && [ "$tool_pipe" = 141 ]; } ||
-    fail "to a pipe without a reader: the builtin $builtin_pipe, the tool $tool_pipe"
+if ! env --default-signal=PIPE true 2>/dev/null; then
+    echo "SKIP: to a pipe without a reader: env has no --default-signal (GNU coreutils 8.31)"
+else
+    # shellcheck disable=SC2016 # expanded by the writer
+    tool_pipe=$(pipe_status 'exec -a binary_digits "$2" -10')
+    # shellcheck disable=SC2016 # expanded by the writer
+    builtin_pipe=$(pipe_status 'enable -f "$1" binary_digits && binary_digits -10')
+    { [ "$builtin_pipe" = "$tool_pipe" ] && [ "$tool_pipe" = 141 ]; } ||
+        fail "to a pipe without a reader: the builtin $builtin_pipe, the tool $tool_pipe"
+fi
 
 # A trapped signal that interrupts the write loses nothing: bash catches it
 # without SA_RESTART, so write returns EINTR, and the builtin writes again.
@@ -199,11 +209,12 @@ signal_pending() {
 signal_during_write() { # SIGNAL TRAP: "shell S, wrote: ..., status ...", or why to skip
     local fifo="$work/fifo" writer reader wrote status=0
     rm -f "$fifo" && mkfifo "$fifo"
-    # The shell ignores SIGINT in what it starts in the background, and so
-    # may whatever started this test; a shell started so cannot trap it.
-    # The writer starts with SIGINT back to its default action.
+    # The shell ignores SIGINT in what it starts in the background, and
+    # whatever started this test may ignore SIGINT or SIGHUP (nohup); a
+    # shell started so cannot trap them. The writer starts with every signal
+    # back to its default action.
     # shellcheck disable=SC2016 # expanded by the writer
-    env --default-signal=INT "$BASH" -c 'enable -f "$1" binary_digits
+    env --default-signal "$BASH" -c 'enable -f "$1" binary_digits
         [ -z "$4" ] || trap "$4" "$3"
         exec >"$2"
         dd if=/dev/zero of="$2" bs=4096 oflag=nonblock 2>/dev/null
@@ -272,6 +283,32 @@ if [ "$nested" != right ]; then
     fail "a call from a trap during -v: '$(cat "$work/nested")'"
 elif [ "$during" = 0 ]; then
     echo "SKIP: a call from a trap during -v: bash ran the trap after the assignment 50 times"
+fi
+
+# A trap that unloads the builtin while -v expands its subscript ends the
+# name, not the call: the call finishes, and a new load works. The
+# subscript's command substitution sends the signal once the shell is seen
+# reading its output (bash runs traps there while a builtin runs), then
+# waits on a FIFO until the trap has run.
+cat >"$work/unload.sh" <<'END'
+enable -f "$1" binary_digits
+fifo=$2 shell=$$
+trap 'enable -d binary_digits; : >"$fifo"' USR1
+declare -a o=()
+# shellcheck disable=SC2016 # the subscript is the builtin's to expand
+binary_digits -v 'o[$(until [[ $(<"/proc/$shell/wchan") == *pipe_read ]]; do
+    sleep 0.01; done; kill -s USR1 "$shell"; read -r _ <"$fifo"; echo 1)]' 5
+echo "status $?, ${o[*]}, $([ "$(type -t binary_digits)" = builtin ] || echo gone)"
+enable -f "$1" binary_digits && binary_digits 6
+END
+if [ ! -r "/proc/$$/wchan" ]; then
+    echo "SKIP: a trap that unloads the builtin: this system has no /proc/PID/wchan"
+else
+    mkfifo "$work/unload"
+    unloaded=$("$BASH" "$work/unload.sh" "$builtin_file" "$work/unload" 2>&1)
+    status=$?
+    [ "$status,$unloaded" = "0,status 0, 101, gone"$'\n'"110" ] ||
+        fail "a trap that unloads the builtin during -v: bash $status, '$unloaded'"
 fi
 
 # help, unloading and loading again. What binary_digits is once unloaded
