@@ -10,13 +10,41 @@
 # the prefix; include it before the first install rule. Writes, at install
 # time, BUILD/installed.txt ("file PATH" and "folder PATH" lines); the last
 # install rule checks that every file went into one of those destinations.
+# An install under sudo gives BUILD/installed.txt and install_manifest.txt
+# to the user who ran sudo; an install that cannot write them installs
+# nothing.
 set(binary_digits_installed ${PROJECT_BINARY_DIR}/installed.txt)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/uninstall_script.cmake.in
     ${PROJECT_BINARY_DIR}/uninstall.cmake @ONLY)
 
-# First: which destinations, and which folders above them, are missing.
-install(CODE "set(binary_digits_folders [==[${BINARY_DIGITS_INSTALL_FOLDERS}]==])")
+# The build folder's records of an install: CMake's manifest and ours.
+install(CODE "
+    set(binary_digits_folders [==[${BINARY_DIGITS_INSTALL_FOLDERS}]==])
+    set(binary_digits_record [==[${binary_digits_installed}]==])
+    set(binary_digits_manifest [==[${PROJECT_BINARY_DIR}/install_manifest.txt]==])")
 install(CODE [[
+    if(CMAKE_INSTALL_COMPONENT)
+        string(REGEX REPLACE "[.]txt$" "_${CMAKE_INSTALL_COMPONENT}.txt" binary_digits_manifest
+            "${binary_digits_manifest}")
+    endif()
+    set(binary_digits_records "${binary_digits_manifest}")
+    if(NOT DEFINED ENV{DESTDIR} OR "$ENV{DESTDIR}" STREQUAL "")
+        list(APPEND binary_digits_records "${binary_digits_record}")
+    endif()
+]])
+
+# First: the records can be written, or nothing is installed (an install
+# made as root before the records were given back leaves them root's); and
+# which destinations, and which folders above them, are missing.
+install(CODE [[
+    foreach(file IN LISTS binary_digits_records)
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E touch "${file}"
+            RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+        if(failed)
+            message(FATAL_ERROR "Nothing installed: ${file} cannot be written (an install as "
+                "another user, such as root, left it); remove it as that user and try again")
+        endif()
+    endforeach()
     set(binary_digits_made "")
     if(NOT DEFINED ENV{DESTDIR} OR "$ENV{DESTDIR}" STREQUAL "")
         foreach(folder IN LISTS binary_digits_folders)
@@ -32,10 +60,10 @@ install(CODE [[
     endif()
 ]])
 
-# Last, after every other rule: the record.
-cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL install CODE "
-    set(binary_digits_record [==[${binary_digits_installed}]==])
-    set(binary_digits_folders [==[${BINARY_DIGITS_INSTALL_FOLDERS}]==])")
+# Last, after every other rule: the record; and, under sudo, both records
+# go to the user who ran it, so that the user's own installs, cpack and
+# uninstalls after it can write them. (CMake writes its manifest after this
+# rule, into the file as it finds it, keeping its owner.)
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL install CODE [[
     if(NOT DEFINED ENV{DESTDIR} OR "$ENV{DESTDIR}" STREQUAL "")
         set(lines "")
@@ -66,5 +94,12 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL install CODE [[
         list(REMOVE_DUPLICATES lines)
         list(JOIN lines "\n" text)
         file(WRITE "${binary_digits_record}" "${text}\n")
+    endif()
+    if(CMAKE_HOST_UNIX AND DEFINED ENV{SUDO_UID} AND DEFINED ENV{SUDO_GID})
+        execute_process(COMMAND chown "$ENV{SUDO_UID}:$ENV{SUDO_GID}" ${binary_digits_records}
+            RESULT_VARIABLE failed ERROR_VARIABLE why)
+        if(failed)
+            message(WARNING "The records of this install stay its user's: ${why}")
+        endif()
     endif()
 ]])

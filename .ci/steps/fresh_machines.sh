@@ -93,12 +93,18 @@ as_user "$root" 'cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build
     ctest --test-dir build --output-on-failure >/tmp/first.log; status=$?; cat /tmp/first.log
     [ "$status" = 0 ] && ! grep -E "Skipped|Not Run" /tmp/first.log'
 echo "Debian 12, as a user: $(grep 'tests passed' "$work/log"), none skipped"
+# The user's own steps after sudo's, in the orders a person takes: cpack
+# after a sudo install and uninstall; an install into ~/.local after a sudo
+# install, which the sudo uninstall takes away too.
+# shellcheck disable=SC2016 # the chroot's shell expands them
 steps=(
     'sudo cmake --install build --prefix /usr/local && [ -x /usr/local/bin/binary_digits ]'
     'ctest --test-dir build --output-on-failure'
     'man -l build/binary_digits.1 | grep -q "two.s complement"'
-    'cd build && cpack -G DEB && cpack -G RPM'
     'sudo cmake -P build/uninstall.cmake'
+    'cd build && cpack -G DEB && cpack -G RPM'
+    'sudo cmake --install build --prefix /usr/local && cmake --install build --prefix ~/.local'
+    'sudo cmake -P build/uninstall.cmake && [ ! -e ~/.local ]'
 )
 for step in "${steps[@]}"; do
     as_user "$root" "$step"
