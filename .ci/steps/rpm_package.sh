@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the RPM from a Release build and checks its files (the tool, the
-# bash builtin, the manual page), that the license is marked as one, and
-# that it owns none of the system's folders.
-# needs: +quick_start rpm
+# bash builtin, the manual page), that the license is marked as one, the
+# folders it owns, that its changelog is CHANGELOG.md's entry, and that
+# rpmlint finds nothing but what packaging/rpmlint.toml says stays.
+# needs: +quick_start rpm rpmlint
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 cmake --preset release >/dev/null
@@ -28,3 +29,15 @@ if [ -n "$owned" ]; then
     echo "the RPM owns system folders: $owned"
     exit 1
 fi
+
+# The changelog: CHANGELOG.md's first entry, signed by the maintainers.
+changelog=$(rpm -qp --changelog "$rpm")
+first_item=$(sed -n '/^## /,$ { /^- /{ p; q } }' CHANGELOG.md)
+{ [[ $changelog == "* "*" binary_digits maintainers <"*"> - "*$'\n'"$first_item"$'\n'* ]] &&
+    [[ $changelog != *CPack* ]]; } || { echo "the RPM's changelog is not CHANGELOG.md's: $changelog"; exit 1; }
+lint=$(rpmlint -c packaging/rpmlint.toml "$rpm" 2>&1) || { echo "$lint"; exit 1; }
+if grep -E '^binary-digits[^ ]*: [EW]: ' <<<"$lint"; then
+    echo "rpmlint's findings, above"
+    exit 1
+fi
+echo "rpmlint: $(grep -E 'packages and' <<<"$lint")"

@@ -2,7 +2,8 @@
 # For the Debian package and the RPM: compresses the manual page, and strips
 # the compilers' version strings that the stripped tool and bash builtin
 # still hold. For the Debian package: its Depends (dpkg-shlibdeps), its
-# copyright file (which carries the license there) and its changelog. For a
+# copyright file (which carries the license there) and its changelog. For
+# the RPM: its changelog, from the same entry of CHANGELOG.md. For a
 # release's ZIP: the notices. For every package: modes that do not follow
 # the umask.
 set(stage ${CPACK_TEMPORARY_DIRECTORY})
@@ -12,9 +13,9 @@ function(run)
     execute_process(COMMAND ${ARGN} COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
-# The entry of CHANGELOG.md for this version (for a snapshot, the
-# Unreleased one), as a Debian changelog entry dated SOURCE_DATE_EPOCH.
-function(write_debian_changelog path)
+# The items of CHANGELOG.md's entry for this version (for a snapshot, the
+# Unreleased one), each "- " line and its lines indented under it.
+function(read_changelog_entry out)
     file(READ ${source}/CHANGELOG.md log)
     string(REPLACE "." "\\." entry_regex "${CPACK_BINARY_DIGITS_CHANGELOG_ENTRY}")
     if(NOT log MATCHES "\n## ${entry_regex}( [^\n]*)?\n(.*)")
@@ -22,7 +23,13 @@ function(write_debian_changelog path)
     endif()
     string(REGEX REPLACE "\n## .*" "" log "${CMAKE_MATCH_2}")
     string(STRIP "${log}" log)
-    string(REPLACE "\n  " "\n    " log "\n${log}")
+    set(${out} "\n${log}" PARENT_SCOPE)
+endfunction()
+
+# That entry as a Debian changelog entry dated SOURCE_DATE_EPOCH.
+function(write_debian_changelog path)
+    read_changelog_entry(log)
+    string(REPLACE "\n  " "\n    " log "${log}")
     string(REPLACE "\n- " "\n  * " log "${log}")
     string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
     file(WRITE ${path} "\
@@ -30,6 +37,17 @@ ${CPACK_PACKAGE_NAME} (${CPACK_PACKAGE_VERSION}) unstable; urgency=medium
 ${log}
 
  -- ${CPACK_DEBIAN_PACKAGE_MAINTAINER}  ${date}
+")
+endfunction()
+
+# The same entry as the RPM's %changelog, dated SOURCE_DATE_EPOCH; rpmbuild
+# expands macros there, so a % is doubled.
+function(write_rpm_changelog path)
+    read_changelog_entry(log)
+    string(REPLACE "%" "%%" log "${log}")
+    string(TIMESTAMP date "%a %b %d %Y" UTC)
+    file(WRITE ${path} "\
+* ${date} ${CPACK_BINARY_DIGITS_MAINTAINER} - ${CPACK_PACKAGE_VERSION}-${CPACK_RPM_PACKAGE_RELEASE}${log}
 ")
 endfunction()
 
@@ -64,6 +82,11 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     file(COPY ${source}/packaging/debian/copyright DESTINATION ${doc})
     write_debian_changelog(${doc}/changelog)
     run(gzip -9n ${doc}/changelog)
+endif()
+
+if(CPACK_GENERATOR STREQUAL "RPM")
+    set(CPACK_RPM_CHANGELOG_FILE ${CPACK_TOPLEVEL_DIRECTORY}/changelog)
+    write_rpm_changelog(${CPACK_RPM_CHANGELOG_FILE})
 endif()
 
 # For the Windows ZIP of a release (packaging/release.sh, which runs

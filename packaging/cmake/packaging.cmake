@@ -7,7 +7,7 @@
 # and no mode follows the builder's umask (cpack_stage.cmake), so that the
 # same sources give the same bytes.
 set(BINARY_DIGITS_MAINTAINER "binary_digits maintainers <maintainers@binary-digits.invalid>"
-    CACHE STRING "Maintainer field of the Debian package")
+    CACHE STRING "Maintainer of the Debian package, packager of the RPM, and their changelogs' signature")
 
 # The .deb and the .rpm put the tool in /usr: the staging script, the Debian
 # copyright file's place and the RPM's file list are written for it.
@@ -52,7 +52,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BINARY_DIGITS_MAINTAINER}")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
 # rpmbuild finds the dependencies; the system's own folders are left to the
-# system's packages; no build-id links (which would own /usr/lib/.build-id);
+# system's packages; the packager is the Debian package's maintainer; no
+# build-id links (which would own /usr/lib/.build-id);
 # no builder's host name, and every time the source's.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
@@ -61,7 +62,10 @@ set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_AUTOREQPROV ON)
 set(CPACK_RPM_USER_FILELIST "%license /usr/${CMAKE_INSTALL_DOCDIR}/LICENSE")
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
-set(CPACK_RPM_SPEC_MORE_DEFINE "%define _build_id_links none
+set(CPACK_RPM_PACKAGE_GROUP Applications/System)
+set(CPACK_BINARY_DIGITS_MAINTAINER "${BINARY_DIGITS_MAINTAINER}") # the changelog's
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${BINARY_DIGITS_MAINTAINER}
+%define _build_id_links none
 %define _buildhost reproducible
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1")
