@@ -186,6 +186,14 @@ else
     builtin_pipe=$(pipe_status 'enable -f "$1" binary_digits && binary_digits -10')
     { [ "$builtin_pipe" = "$tool_pipe" ] && [ "$tool_pipe" = 141 ]; } ||
         fail "to a pipe without a reader: the builtin $builtin_pipe, the tool $tool_pipe"
+    # Where the shell traps SIGPIPE, the trap takes it and the write fails;
+    # the tool starts with the default action back.
+    # shellcheck disable=SC2016 # expanded by the writer
+    tool_pipe=$(pipe_status 'trap : PIPE; exec -a binary_digits "$2" -10')
+    # shellcheck disable=SC2016 # expanded by the writer
+    builtin_pipe=$(pipe_status 'enable -f "$1" binary_digits && trap : PIPE && binary_digits -10')
+    [ "$builtin_pipe,$tool_pipe" = 2,141 ] ||
+        fail "SIGPIPE trapped, to a pipe without a reader: the builtin $builtin_pipe, the tool $tool_pipe"
 fi
 
 # A trapped signal that interrupts the write loses nothing: bash catches it
