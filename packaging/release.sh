@@ -261,9 +261,15 @@ grep -q ' \./usr/lib/bash/binary_digits$' <<<"$deb_listing" ||
     { echo "release: the .deb holds no bash builtin: the build did not find bash's headers" >&2; exit 1; }
 bash_version=$(sed -n 's/^#define DISTVERSION "\(.*\)"$/\1/p' \
     "$(sed -n 's/^BINARY_DIGITS_BASH_INCLUDE_DIR:PATH=//p' "$work/release/CMakeCache.txt")/version.h")
+# The oldest bash it works in, as the README says (fresh_machines runs its
+# test there).
+oldest_bash=$(sed -n 's/^.*It works in bash \([0-9.]*\) (its tests pass in Debian 11.*$/\1/p' \
+    "$src/README.md")
+[ -n "$oldest_bash" ] || { echo "release: README.md names no oldest bash for the builtin" >&2; exit 1; }
 builtin_requires="${requires%]}, {\"name\": \"bash\", \"version\": \"$bash_version\",
+  \"minimum\": \"$oldest_bash\",
   \"licenses\": [\"GPL-3.0-or-later\"], \"cpe\": \"cpe:2.3:a:gnu:bash:$bash_version:*:*:*:*:*:*:*\",
-  \"description\": \"the shell that loads the builtin (enable -f); it was built with the headers of bash $bash_version, and its tests pass in bash 5.1 and later; the system provides it\"}]"
+  \"description\": \"the shell that loads the builtin (enable -f); it was built with the headers of bash $bash_version, and its tests pass in bash $oldest_bash and later; the system provides it\"}]"
 dpkg-deb --fsys-tarfile "$out/$deb" | tar -xO ./usr/lib/bash/binary_digits >"$work/deb-builtin"
 tar -xzOf "$work/package.rpm.tgz" ./usr/lib/bash/binary_digits >"$work/rpm-builtin"
 manifest "$deb" "$work/deb-tool" "$work/inventory/release" "$requires" \

@@ -130,8 +130,11 @@ def main(outdir, version, epoch, manifests, *tool_versions):
     for ref, entry in sorted(externals.items()):
         external = component(ref, entry.get("type", "library"), entry)
         external["scope"] = "required"
-        if entry.get("version"):
-            external["properties"] = [{"name": "binary_digits:minimum-version", "value": entry["version"]}]
+        # The oldest version it works with: the one named, where the built-against
+        # version is not the oldest (bash), else that version (glibc's symbols).
+        minimum = entry.get("minimum", entry.get("version"))
+        if minimum:
+            external["properties"] = [{"name": "binary_digits:minimum-version", "value": minimum}]
         components.append(external)
 
     bom = {

@@ -21,11 +21,11 @@ for path in ./usr/bin/binary_digits ./usr/lib/bash/binary_digits \
 done
 dpkg-deb -f "$deb" Package Version Section Depends
 mapfile -t objects < <(find build-release/app build-release/conversion -name '*.o')
-/usr/bin/python3 .ci/lib/cet_marked.py "${objects[@]}"
+/usr/bin/python3 .ci/lib/control_flow.py --require cet "${objects[@]}"
 echo "CET: the ${#objects[@]} objects of the tool and the builtin are marked"
 start_files=$(dirname "$(g++ -print-file-name=Scrt1.o)")
 checks=()
-/usr/bin/python3 .ci/lib/cet_marked.py "$start_files"/{Scrt1,crti,crtn}.o >/dev/null || checks=(--nocfprotection)
+/usr/bin/python3 .ci/lib/control_flow.py --require cet "$start_files"/{Scrt1,crti,crtn}.o >/dev/null || checks=(--nocfprotection)
 # Branch protection (BTI and PAC) is ARM64's; hardening-check 2.23.5 and
 # later (Debian 13's) look for it on every processor. An older one refuses
 # the option (status 2).

@@ -3,7 +3,7 @@
 # HEAD): each download of the table of targets as the function for its
 # system below says, the packages, what the SBOM claims, sign.sh, and
 # release.sh's naming and refusals (docs/checks.md lists them all).
-# needs: +release_downloads minisign qemu-user nodejs npm
+# needs: +release_downloads minisign qemu-user nodejs npm python3-pyelftools
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 downloads_from_head
@@ -68,13 +68,21 @@ linux() {
     fi
     # static-pie: position-independent (ELF type DYN), with no interpreter
     # and no library to load.
-    if LC_ALL=C readelf -lW "$tool" | grep -q 'program interpreter' ||
-        LC_ALL=C readelf -dW "$tool" | grep -q '(NEEDED)'; then
+    if LC_ALL=C readelf -lW "$tool" | grep 'program interpreter' >/dev/null ||
+        LC_ALL=C readelf -dW "$tool" | grep '(NEEDED)' >/dev/null; then
         echo "$tool is not static"
         exit 1
     fi
     LC_ALL=C readelf -hW "$tool" | grep -Eq '^ *Type: +DYN ' ||
         { echo "$tool is not position-independent: $(LC_ALL=C readelf -hW "$tool" | grep Type:)"; exit 1; }
+    # Control-flow protection, where the CHANGELOG says it is in effect:
+    # pointer authentication in the aarch64 tool; CET and BTI in none, since
+    # the start files linked into the static tools carry no mark.
+    local expected=none protections
+    [[ $1 != *-aarch64-* ]] || expected=pac
+    protections=$(/usr/bin/python3 .ci/lib/control_flow.py "$tool")
+    [ "${protections##*: }" = "$expected" ] ||
+        { echo "$1: control-flow protection '${protections##*: }', the CHANGELOG says '$expected'"; exit 1; }
     local launcher=$2
     [ "$launcher" != - ] || launcher=
     BINARY_DIGITS_TOOL=$tool BINARY_DIGITS_LAUNCHER=$launcher \

@@ -90,7 +90,7 @@ find "$root/usr/local" | LC_ALL=C sort >"$work/before"
 # shellcheck disable=SC2016 # the chroot's shell expands them
 as_user "$root" 'cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build &&
     [ "$(./build/binary_digits -10)" = 0110 ] &&
-    ctest --test-dir build --output-on-failure >/tmp/first.log; status=$?; cat /tmp/first.log
+    ctest --test-dir build --no-tests=error --output-on-failure >/tmp/first.log; status=$?; cat /tmp/first.log
     [ "$status" = 0 ] && ! grep -E "Skipped|Not Run" /tmp/first.log'
 echo "Debian 12, as a user: $(grep 'tests passed' "$work/log"), none skipped"
 # The user's own steps after sudo's, in the orders a person takes: cpack
@@ -99,7 +99,7 @@ echo "Debian 12, as a user: $(grep 'tests passed' "$work/log"), none skipped"
 # shellcheck disable=SC2016 # the chroot's shell expands them
 steps=(
     'sudo cmake --install build --prefix /usr/local && [ -x /usr/local/bin/binary_digits ]'
-    'ctest --test-dir build --output-on-failure'
+    'ctest --test-dir build --no-tests=error --output-on-failure'
     'man -l build/binary_digits.1 | grep -q "two.s complement"'
     'sudo cmake -P build/uninstall.cmake'
     'cd build && cpack -G DEB && cpack -G RPM'
@@ -137,7 +137,7 @@ inside "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL"' bash .c
 sed -n '/^== time per step/,$p' "$work/log"
 
 echo "-- Debian 11, the bash builtin's test in its bash"
-oldest=$(sed -n 's/^.*It works in bash \([0-9.]*\) (Debian 11.*$/\1/p' README.md)
+oldest=$(sed -n 's/^.*It works in bash \([0-9.]*\) (its tests pass in Debian 11.*$/\1/p' README.md)
 [ -n "$oldest" ] || { echo "README.md names no oldest bash for the builtin"; exit 1; }
 cmake -S . -B "$work/host" -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$work/host" --target binary_digits_bash_builtin failing_fmemopen >/dev/null

@@ -7,4 +7,4 @@ source "$(dirname "$0")/../lib/common.sh"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
 cmake --build build
 [ "$(./build/binary_digits -10)" = 0110 ] || { echo "the tool did not print 0110"; exit 1; }
-ctest --test-dir build --output-on-failure
+ctest --test-dir build --no-tests=error --output-on-failure

@@ -31,7 +31,7 @@ cd "$work/$top"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build >/dev/null
 [ "$(./build/binary_digits -10)" = 0110 ] || { echo "first quick-start command failed"; exit 1; }
-ctest --test-dir build --output-on-failure
+ctest --test-dir build --no-tests=error --output-on-failure
 (cd build && cpack -G DEB >/dev/null)
 dpkg-deb -f build/*.deb Package Version
 # The package made away from git has the version the archive is named after.

@@ -40,8 +40,9 @@ for change in lib program; do
     echo "the installer replaced the package with its $change changed"
 done
 
-# A target of the table built with zig.
-preset=$(targets preset needs | awk -F '\t' '$2 ~ /(^| )zig( |$)/ { print $1; exit }')
+# A target of the table built with zig: the first, with awk reading the
+# whole table (one that leaves early ends the writer by SIGPIPE).
+preset=$(targets preset needs | awk -F '\t' '!found && $2 ~ /(^| )zig( |$)/ { print $1; found = 1 }')
 # A stand-in on the search path, with no zig in the cache.
 if out=$(XDG_CACHE_HOME="$work/empty" PATH="$work/bin:$PATH" \
     cmake --preset "$preset" -B "$work/refused" -DBINARY_DIGITS_TESTS=OFF 2>&1); then
