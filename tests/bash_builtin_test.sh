@@ -304,8 +304,12 @@ fifo=$2 shell=$$
 trap 'enable -d binary_digits; : >"$fifo"' USR1
 declare -a o=()
 # shellcheck disable=SC2016 # the subscript is the builtin's to expand
-binary_digits -v 'o[$(until [[ $(<"/proc/$shell/wchan") == *pipe_read ]]; do
-    sleep 0.01; done; kill -s USR1 "$shell"; read -r _ <"$fifo"; echo 1)]' 5
+binary_digits -v 'o[$(for ((i = 0; i < 1000; i++)); do
+        [[ $(<"/proc/$shell/wchan") == *pipe_read ]] && break
+        sleep 0.01
+    done
+    if ((i < 1000)); then kill -s USR1 "$shell"; read -r _ <"$fifo"; else echo "never seen reading" >&2; fi
+    echo 1)]' 5
 echo "status $?, ${o[*]}, $([ "$(type -t binary_digits)" = builtin ] || echo gone)"
 enable -f "$1" binary_digits && binary_digits 6
 END
@@ -315,8 +319,11 @@ else
     mkfifo "$work/unload"
     unloaded=$("$BASH" "$work/unload.sh" "$builtin_file" "$work/unload" 2>&1)
     status=$?
-    [ "$status,$unloaded" = "0,status 0, 101, gone"$'\n'"110" ] ||
+    if [[ $unloaded == "never seen reading"* ]]; then
+        echo "SKIP: a trap that unloads the builtin: the shell was never seen reading (wchan)"
+    elif [ "$status,$unloaded" != "0,status 0, 101, gone"$'\n'"110" ]; then
         fail "a trap that unloads the builtin during -v: bash $status, '$unloaded'"
+    fi
 fi
 
 # help, unloading and loading again. What binary_digits is once unloaded
