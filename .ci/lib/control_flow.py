@@ -18,11 +18,15 @@ AARCH64_FEATURE_1_AND = 0xC0000000
 PACIASP = (0xD503233F).to_bytes(4, "little")
 
 
-def property_type(prop):
-    """pyelftools names the types it knows; the number for those it does not."""
+def property_type_and_bits(prop, little_endian):
+    """pyelftools names the types it knows and reads their bits; for the
+    others it gives the number and the bytes."""
     names = {"GNU_PROPERTY_X86_FEATURE_1_AND": X86_FEATURE_1_AND,
              "GNU_PROPERTY_AARCH64_FEATURE_1_AND": AARCH64_FEATURE_1_AND}
-    return names.get(prop.pr_type, prop.pr_type)
+    bits = prop.pr_data
+    if isinstance(bits, bytes):
+        bits = int.from_bytes(bits[:4], "little" if little_endian else "big")
+    return names.get(prop.pr_type, prop.pr_type), bits
 
 
 def protections(path):
@@ -35,10 +39,10 @@ def protections(path):
                     if note["n_type"] != "NT_GNU_PROPERTY_TYPE_0":
                         continue
                     for prop in note["n_desc"]:
-                        kind = property_type(prop)
-                        if kind == X86_FEATURE_1_AND and prop.pr_data & IBT_AND_SHSTK == IBT_AND_SHSTK:
+                        kind, bits = property_type_and_bits(prop, elf.little_endian)
+                        if kind == X86_FEATURE_1_AND and bits & IBT_AND_SHSTK == IBT_AND_SHSTK:
                             found.append("cet")
-                        elif kind == AARCH64_FEATURE_1_AND and prop.pr_data & BTI:
+                        elif kind == AARCH64_FEATURE_1_AND and bits & BTI:
                             found.append("bti")
             executable = section["sh_flags"] & 0x4  # SHF_EXECINSTR
             if elf["e_machine"] == "EM_AARCH64" and executable and section["sh_type"] == "SHT_PROGBITS":
