@@ -17,7 +17,11 @@ set(binary_digits_installed ${PROJECT_BINARY_DIR}/installed.txt)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/uninstall_script.cmake.in
     ${PROJECT_BINARY_DIR}/uninstall.cmake @ONLY)
 
-# The build folder's records of an install: CMake's manifest and ours.
+# First: which destinations, and which folders above them, are missing;
+# and the build folder's records of the install (CMake's manifest, and ours
+# where it is not staged), which must be writable, or nothing is installed
+# (an install made as root before the records were given back left them
+# root's).
 install(CODE "
     set(binary_digits_folders [==[${BINARY_DIGITS_INSTALL_FOLDERS}]==])
     set(binary_digits_record [==[${binary_digits_installed}]==])
@@ -28,25 +32,9 @@ install(CODE [[
             "${binary_digits_manifest}")
     endif()
     set(binary_digits_records "${binary_digits_manifest}")
-    if(NOT DEFINED ENV{DESTDIR} OR "$ENV{DESTDIR}" STREQUAL "")
-        list(APPEND binary_digits_records "${binary_digits_record}")
-    endif()
-]])
-
-# First: the records can be written, or nothing is installed (an install
-# made as root before the records were given back leaves them root's); and
-# which destinations, and which folders above them, are missing.
-install(CODE [[
-    foreach(file IN LISTS binary_digits_records)
-        execute_process(COMMAND "${CMAKE_COMMAND}" -E touch "${file}"
-            RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
-        if(failed)
-            message(FATAL_ERROR "Nothing installed: ${file} cannot be written (an install as "
-                "another user, such as root, left it); remove it as that user and try again")
-        endif()
-    endforeach()
     set(binary_digits_made "")
     if(NOT DEFINED ENV{DESTDIR} OR "$ENV{DESTDIR}" STREQUAL "")
+        list(APPEND binary_digits_records "${binary_digits_record}")
         foreach(folder IN LISTS binary_digits_folders)
             set(path "${CMAKE_INSTALL_PREFIX}/${folder}")
             cmake_path(NORMAL_PATH path)
@@ -58,6 +46,14 @@ install(CODE [[
         endforeach()
         list(REMOVE_DUPLICATES binary_digits_made)
     endif()
+    foreach(file IN LISTS binary_digits_records)
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E touch "${file}"
+            RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
+        if(failed)
+            message(FATAL_ERROR "Nothing installed: ${file} cannot be written (an install as "
+                "another user, such as root, left it); remove it as that user and try again")
+        endif()
+    endforeach()
 ]])
 
 # Last, after every other rule: the record; and, under sudo, both records

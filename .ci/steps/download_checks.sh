@@ -51,7 +51,8 @@ unpack() {
 # linux FILE EMULATOR PROCESSOR: the Linux tool of FILE is static-pie and
 # passes the native command-line tests, run under EMULATOR ("-" for none);
 # for a 32-bit ARM PROCESSOR (armv6, armv7), its ARM attributes name that
-# architecture, and VFP, and no NEON (Advanced SIMD), which neither needs.
+# architecture, and VFP, and no NEON (Advanced SIMD), which neither needs;
+# its control-flow protection is what the CHANGELOG says.
 linux() {
     unpack "$1"
     if [[ $3 == armv[0-9]* ]]; then
@@ -79,7 +80,7 @@ linux() {
     # pointer authentication in the aarch64 tool; CET and BTI in none, since
     # the start files linked into the static tools carry no mark.
     local expected=none protections
-    [[ $1 != *-aarch64-* ]] || expected=pac
+    [ "$3" != aarch64 ] || expected=pac
     protections=$(/usr/bin/python3 .ci/lib/control_flow.py "$tool")
     [ "${protections##*: }" = "$expected" ] ||
         { echo "$1: control-flow protection '${protections##*: }', the CHANGELOG says '$expected'"; exit 1; }

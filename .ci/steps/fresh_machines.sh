@@ -96,7 +96,6 @@ echo "Debian 12, as a user: $(grep 'tests passed' "$work/log"), none skipped"
 # The user's own steps after sudo's, in the orders a person takes: cpack
 # after a sudo install and uninstall; an install into ~/.local after a sudo
 # install, which the sudo uninstall takes away too.
-# shellcheck disable=SC2016 # the chroot's shell expands them
 steps=(
     'sudo cmake --install build --prefix /usr/local && [ -x /usr/local/bin/binary_digits ]'
     'ctest --test-dir build --no-tests=error --output-on-failure'
