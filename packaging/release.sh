@@ -40,14 +40,14 @@ if [ -n "$(ls -A "$out")" ]; then
 fi
 # What it needs: Debian's python3 (/usr/bin/python3), for which Debian's
 # packages of these modules are made: pyelftools, pefile, macholib,
-# python3-debian, license-expression and PyYAML.
+# python3-debian and license-expression.
 python=/usr/bin/python3
 missing=()
 for command in git cmake g++ dpkg-deb dpkg-shlibdeps rpmbuild rpm2archive x86_64-w64-mingw32-g++-posix \
-    llvm-pdbutil strip-nondeterminism "$python"; do
+    llvm-strip strip-nondeterminism "$python"; do
     command -v "$command" >/dev/null 2>&1 || missing+=("$command")
 done
-for module in elftools pefile macholib debian license_expression yaml; do
+for module in elftools pefile macholib debian license_expression; do
     "$python" -c "import $module" 2>/dev/null || missing+=("the Python module $module")
 done
 [ -f /usr/include/bash/builtins.h ] || missing+=("/usr/include/bash/builtins.h (bash-builtins)")
@@ -67,8 +67,9 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # zig's cache, its own and empty: what zig builds and links into the tools
 # (musl, compiler_rt, MinGW-w64) is built from the checked package, so that
-# nothing another cache holds can reach a download.
-export ZIG_GLOBAL_CACHE_DIR=$work/zig-cache ZIG_LOCAL_CACHE_DIR=$work/zig-cache
+# nothing another cache holds can reach a download; sbom.py takes only what
+# lies in it as zig's.
+export ZIG_GLOBAL_CACHE_DIR=$work/zig-cache ZIG_LOCAL_CACHE_DIR=$work/zig-cache BINARY_DIGITS_ZIG=$zig
 
 # quietly COMMAND...: runs COMMAND, showing its output only if it fails.
 quietly() {
@@ -102,131 +103,95 @@ SOURCE_DATE_EPOCH=$(cat "$src/SOURCE_DATE_EPOCH")
 export SOURCE_DATE_EPOCH
 
 # build PRESET [CMAKE_ARGUMENT...]: a Release build of the tool alone, in
-# $work/PRESET.
+# $work/PRESET, each program linked once, as it ships; link_record.sh
+# writes what each link took in beside it (PROGRAM.link).
 build() {
     local preset=$1
     shift
     echo "$preset"
-    (cd "$src" && quietly cmake --preset "$preset" -B "$work/$preset" \
-        -DCMAKE_BUILD_TYPE=Release -DBINARY_DIGITS_TESTS=OFF "$@")
+    (cd "$src" && quietly cmake --preset "$preset" -B "$work/$preset" -DCMAKE_BUILD_TYPE=Release \
+        -DBINARY_DIGITS_TESTS=OFF -DCMAKE_CXX_LINKER_LAUNCHER="$src/packaging/link_record.sh" "$@")
     quietly cmake --build "$work/$preset"
 }
 
-# relink PRESET FLAGS: links the tool of $work/PRESET again with the linker
-# flags FLAGS (nothing else is built again).
-relink() {
-    (cd "$src" && quietly cmake -S . -B "$work/$1" -DCMAKE_EXE_LINKER_FLAGS="$2")
-    quietly cmake --build "$work/$1"
-}
-
-# inventory PRESET KIND ARGUMENT...: what the tool of $work/PRESET holds
-# besides our code, into $work/inventory/PRESET (packaging/inventory.py).
-inventory() {
-    local preset=$1 kind=$2
-    shift 2
-    quietly "$python" "$src/packaging/inventory.py" "$kind" "$@" "$work/inventory/$preset"
-}
-
-# manifest DOWNLOAD TOOL INVENTORY [REQUIRES_JSON [BUILTIN BUILTIN_INVENTORY BUILTIN_REQUIRES_JSON]]:
-# the download's entry for the SBOM (packaging/manifest.py).
-manifest() {
-    mkdir -p "$work/manifests"
-    "$python" "$src/packaging/manifest.py" "$work/manifests/$1.json" "$1" "$2" "$3" "${4:-}" \
-        ${5:+"$5" "$6" "$7"}
+# part PRESET FAMILY PROGRAM [bash=VERSION,MINIMUM]: what PROGRAM of the
+# build of PRESET took in, of the components of FAMILY, with their
+# notices, and what it needs, into PROGRAM.part (packaging/sbom.py); fails
+# on anything else.
+part() {
+    quietly "$python" "$src/packaging/sbom.py" part "$2" "$3" "$3.link" "$work/$1" "$3.part" ${4:+"$4"}
 }
 
 # tarball FOLDER PRESET: FOLDER.tar.gz, one folder of that name, from the
-# build of PRESET: the tool, its manual page, LICENSE, the
-# notices of what else the tool holds, and README.txt, which ends by saying
-# what is inside; modes and owners are not the builder's.
+# build of PRESET: the tool, its manual page, LICENSE, the notices of what
+# else the tool holds, and README.txt, which ends by saying what is inside;
+# modes and owners are not the builder's.
 tarball() {
     local folder=$1
     local stage=$work/stage/$folder
     mkdir -p "$stage"
     cp "$work/$2/binary_digits" "$work/$2/binary_digits.1" "$src/LICENSE" "$stage/"
-    if [ -d "$work/inventory/$2/notices" ]; then
-        cp "$work/inventory/$2/notices"/* "$stage/"
-    fi
+    find "$work/$2/binary_digits.part/notices" -type f -exec cp {} "$stage/" \;
     { cat "$src/packaging/unix/README.txt"; echo; sed "s/binary_digits-VERSION/binary_digits-$version/" \
-        "$work/inventory/$2/inside.txt"; } >"$stage/README.txt"
+        "$work/$2/binary_digits.part/inside.txt"; } >"$stage/README.txt"
     chmod 0755 "$stage" "$stage/binary_digits"
     find "$stage" -type f ! -name binary_digits -exec chmod 0644 {} +
     tar -C "$work/stage" --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 \
         --numeric-owner --format=gnu -cf - "$folder" | gzip -9n >"$out/$folder.tar.gz"
-    manifest "$folder.tar.gz" "$stage/binary_digits" "$work/inventory/$2"
+    printf '%s\t%s\t%s\n' "$folder.tar.gz" "$stage/binary_digits" "$work/$2/binary_digits.part" >>"$work/downloads"
 }
 
 # Every download but the packages is a target of the table
 # (cmake/targets.cmake) with a download: NAME.tar.gz, the tool of a Linux or
-# macOS target; NAME.zip, the Windows ZIP. Each tool is stripped as it is
-# linked, which also drops the build paths that debug information and
-# macOS's debug map would hold; it is linked once more unstripped, before
-# (after, for the ARM64 .exe), for the inventory of what it holds. Nothing here links the C++ library,
-# not even configure's checks, so zig builds none; and on Linux those checks
-# compile and link position-independent code, as the static-pie tool does,
-# so that zig builds the one C library the tool takes (the tool is the same).
+# macOS target; NAME.zip, the Windows ZIP. Each tool is linked once, as it
+# ships: stripped as it is linked (the x64 .exe by cpack, after), which
+# also drops the build paths that debug information and macOS's debug map
+# would hold. Nothing here links the C++ library, not even configure's
+# checks, so zig builds none; and configure's checks link as the tool
+# does (stripped, and on Linux position-independent, as the static-pie
+# tool is), so that zig builds the one C library the tool takes.
 while IFS=$'\t' read -r preset download system needs; do
     [ "$download" != - ] || continue
     file=${download/-V-/-$version-}
     zig_option=()
     [[ " $needs " != *" zig "* ]] || zig_option=(-DBINARY_DIGITS_ZIG="$zig")
     case $system:$file in
-        Linux:*.tar.gz | Darwin:*.tar.gz)
-            if [ "$system" = Linux ]; then
-                build "$preset" "${zig_option[@]}" -DCMAKE_CXX_FLAGS=-fPIE \
-                    -DCMAKE_EXE_LINKER_FLAGS="-nostdlib++ -fPIE"
-            else
-                build "$preset" "${zig_option[@]}" -DCMAKE_EXE_LINKER_FLAGS=-nostdlib++
-            fi
-            if [ "$system" = Linux ]; then
-                # static-pie, with musl.
-                inventory "$preset" linux "$work/$preset/binary_digits" "$zig"
-            else
-                # zig signs its arm64 output ad hoc, after the link, over
-                # every page, and macOS on Apple silicon kills a program
-                # whose pages no longer match, so nothing may strip or
-                # otherwise edit these afterwards.
-                inventory "$preset" macos "$work/$preset/binary_digits"
-            fi
-            relink "$preset" "-s -nostdlib++"
+        Linux:*.tar.gz)
+            # static-pie, with musl.
+            build "$preset" "${zig_option[@]}" -DCMAKE_CXX_FLAGS=-fPIE -DCMAKE_EXE_LINKER_FLAGS="-s -nostdlib++ -fPIE"
+            part "$preset" musl "$work/$preset/binary_digits"
+            tarball "${file%.tar.gz}" "$preset"
+            ;;
+        Darwin:*.tar.gz)
+            # zig signs its arm64 output ad hoc, after the link, over every
+            # page, and macOS on Apple silicon kills a program whose pages
+            # no longer match, so nothing may strip or otherwise edit these
+            # afterwards.
+            build "$preset" "${zig_option[@]}" -DCMAKE_EXE_LINKER_FLAGS="-s -nostdlib++"
+            part "$preset" macos "$work/$preset/binary_digits"
             tarball "${file%.tar.gz}" "$preset"
             ;;
         Windows:*.zip)
-            # The link map and the unstripped .exe tell what it holds. cpack's
-            # ZIP keeps the builder's time zone, owner and file order;
-            # strip-nondeterminism sets every member's time to
+            # cpack's ZIP keeps the builder's time zone, owner and file
+            # order; strip-nondeterminism sets every member's time to
             # SOURCE_DATE_EPOCH and puts them in order.
             if [ ${#zig_option[@]} -eq 0 ]; then
-                build "$preset" -DCMAKE_EXE_LINKER_FLAGS="-Wl,-Map=$work/$preset.map"
-                inventory "$preset" windows "$work/$preset/binary_digits.exe" "$work/$preset.map" \
-                    /usr/share/doc/mingw-w64-common/copyright
+                build "$preset"
+                part "$preset" mingw-w64 "$work/$preset/binary_digits.exe"
             else
-                # zig's linker writes no map, and links with -g (a PDB)
-                # without its garbage collection: that link, as zig shows
-                # it (-v), is run again with -OPT:REF, and inventory.py
-                # reads its PDB once its sections are the shipped ones.
-                exe=$work/$preset/binary_digits.exe
                 build "$preset" "${zig_option[@]}" -DCMAKE_EXE_LINKER_FLAGS="-s -nostdlib++"
-                cp "$exe" "$work/$preset.shipped.exe"
-                relink "$preset" "-nostdlib++ -g -v"
-                mapfile -t link < <(grep '^lld-link ' "$work/output")
-                [ ${#link[@]} -eq 1 ] || { echo "release: zig -v showed ${#link[@]} links, not 1" >&2; exit 1; }
-                read -ra link <<<"${link[0]}"
-                (cd "$work/$preset/app" && quietly "$zig" "${link[@]}" -OPT:REF)
-                inventory "$preset" zig-windows "$exe" "$work/$preset.shipped.exe" "$zig"
-                relink "$preset" "-s -nostdlib++"
-                cmp -s "$exe" "$work/$preset.shipped.exe" ||
-                    { echo "release: $preset: the .exe linked again is not the one inventoried" >&2; exit 1; }
-                rm -f "$work/$preset/binary_digits.pdb"
+                part "$preset" zig-windows "$work/$preset/binary_digits.exe"
             fi
-            sed -i "s/binary_digits-VERSION/binary_digits-$version/" "$work/inventory/$preset/inside.txt"
-            (cd "$work/$preset" && quietly cpack -G ZIP -D CPACK_BINARY_DIGITS_NOTICES="$work/inventory/$preset" \
+            sed -i "s/binary_digits-VERSION/binary_digits-$version/" "$work/$preset/binary_digits.exe.part/inside.txt"
+            (cd "$work/$preset" && quietly cpack -G ZIP \
+                -D CPACK_BINARY_DIGITS_NOTICES="$work/$preset/binary_digits.exe.part" \
                 -D CPACK_PACKAGE_FILE_NAME="${file%.zip}")
             quietly strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$work/$preset/$file"
             cp "$work/$preset/$file" "$out/"
             mkdir -p "$work/unzipped"
             (cd "$work/unzipped" && cmake -E tar xf "$out/$file")
-            manifest "$file" "$work/unzipped/${file%.zip}/binary_digits.exe" "$work/inventory/$preset"
+            printf '%s\t%s\t%s\n' "$file" "$work/unzipped/${file%.zip}/binary_digits.exe" \
+                "$work/$preset/binary_digits.exe.part" >>"$work/downloads"
             ;;
         *)
             echo "release: $preset: no way to make $download for $system" >&2
@@ -235,48 +200,39 @@ while IFS=$'\t' read -r preset download system needs; do
     esac
 done < <(cmake -D "fields=preset download system needs" -P "$src/cmake/targets.cmake")
 
-# The Debian package and the RPM, for glibc on x86_64: the tool in each,
-# what it holds besides our code (the link map tells), and the glibc
-# version the .deb asks for.
-build release -DCMAKE_EXE_LINKER_FLAGS="-Wl,-Map=$work/release.map" \
-    -DCMAKE_MODULE_LINKER_FLAGS="-Wl,-Map=$work/builtin.map"
-inventory release glibc "$work/release/binary_digits" "$work/release.map"
-inventory builtin glibc "$work/release/bash/binary_digits" "$work/builtin.map"
+# The Debian package and the RPM, for glibc on x86_64: the tool and the bash
+# builtin in each, what their links took in besides our code, and what
+# they need, the builtin bash too: the bash whose headers it was built
+# with, and the oldest it works in, as the README says (fresh_machines runs
+# its test there).
+build release
+bash_version=$(sed -n 's/^#define DISTVERSION "\(.*\)"$/\1/p' \
+    "$(sed -n 's/^BINARY_DIGITS_BASH_INCLUDE_DIR:PATH=//p' "$work/release/CMakeCache.txt")/version.h")
+oldest_bash=$(sed -n 's/^.*It works in bash \([0-9.]*\) (its tests pass in Debian 11.*$/\1/p' \
+    "$src/README.md")
+[ -n "$oldest_bash" ] || { echo "release: README.md names no oldest bash for the builtin" >&2; exit 1; }
+[ -f "$work/release/bash/binary_digits" ] ||
+    { echo "release: the build made no bash builtin: it did not find bash's headers" >&2; exit 1; }
+part release glibc "$work/release/binary_digits"
+part release glibc "$work/release/bash/binary_digits" "bash=$bash_version,$oldest_bash"
 (cd "$work/release" && quietly cpack -G DEB && quietly cpack -G RPM)
 cp "$work"/release/*.deb "$work"/release/*.rpm "$out/"
 deb=$(cd "$out" && echo *.deb)
 rpm=$(cd "$out" && echo *.rpm)
-glibc=$(LC_ALL=C dpkg-deb -f "$out/$deb" Depends | sed -n 's/.*libc6 (>= \([0-9.]*\)).*/\1/p')
-requires="[{\"name\": \"glibc\", \"version\": \"$glibc\", \"licenses\": [\"LGPL-2.1-or-later\"],
-  \"cpe\": \"cpe:2.3:a:gnu:glibc:$glibc:*:*:*:*:*:*:*\",
-  \"description\": \"the C library the packaged tool loads, $glibc or later; the system provides it\"}]"
+deb_listing=$(LC_ALL=C dpkg-deb -c "$out/$deb")
+grep -q ' \./usr/lib/bash/binary_digits$' <<<"$deb_listing" ||
+    { echo "release: the .deb holds no bash builtin" >&2; exit 1; }
 dpkg-deb --fsys-tarfile "$out/$deb" | tar -xO ./usr/bin/binary_digits >"$work/deb-tool"
+dpkg-deb --fsys-tarfile "$out/$deb" | tar -xO ./usr/lib/bash/binary_digits >"$work/deb-builtin"
 cp "$out/$rpm" "$work/package.rpm"
 quietly rpm2archive "$work/package.rpm"
 tar -xzOf "$work/package.rpm.tgz" ./usr/bin/binary_digits >"$work/rpm-tool"
-# The bash builtin, which the README says both packages hold: it needs
-# glibc too, and the bash whose headers it was built with.
-deb_listing=$(LC_ALL=C dpkg-deb -c "$out/$deb")
-grep -q ' \./usr/lib/bash/binary_digits$' <<<"$deb_listing" ||
-    { echo "release: the .deb holds no bash builtin: the build did not find bash's headers" >&2; exit 1; }
-bash_version=$(sed -n 's/^#define DISTVERSION "\(.*\)"$/\1/p' \
-    "$(sed -n 's/^BINARY_DIGITS_BASH_INCLUDE_DIR:PATH=//p' "$work/release/CMakeCache.txt")/version.h")
-# The oldest bash it works in, as the README says (fresh_machines runs its
-# test there).
-oldest_bash=$(sed -n 's/^.*It works in bash \([0-9.]*\) (its tests pass in Debian 11.*$/\1/p' \
-    "$src/README.md")
-[ -n "$oldest_bash" ] || { echo "release: README.md names no oldest bash for the builtin" >&2; exit 1; }
-builtin_requires="${requires%]}, {\"name\": \"bash\", \"version\": \"$bash_version\",
-  \"minimum\": \"$oldest_bash\",
-  \"licenses\": [\"GPL-3.0-or-later\"], \"cpe\": \"cpe:2.3:a:gnu:bash:$bash_version:*:*:*:*:*:*:*\",
-  \"description\": \"the shell that loads the builtin (enable -f); it was built with the headers of bash $bash_version, and its tests pass in bash $oldest_bash and later; the system provides it\"}]"
-dpkg-deb --fsys-tarfile "$out/$deb" | tar -xO ./usr/lib/bash/binary_digits >"$work/deb-builtin"
 tar -xzOf "$work/package.rpm.tgz" ./usr/lib/bash/binary_digits >"$work/rpm-builtin"
-manifest "$deb" "$work/deb-tool" "$work/inventory/release" "$requires" \
-    "$work/deb-builtin" "$work/inventory/builtin" "$builtin_requires"
-manifest "$rpm" "$work/rpm-tool" "$work/inventory/release" "$requires" \
-    "$work/rpm-builtin" "$work/inventory/builtin" "$builtin_requires"
-manifest "binary_digits-$version.tar.gz" "" ""
+for package in deb rpm; do
+    printf '%s\t%s\t%s\t%s\t%s\n' "${!package}" "$work/$package-tool" "$work/release/binary_digits.part" \
+        "$work/$package-builtin" "$work/release/bash/binary_digits.part" >>"$work/downloads"
+done
+echo "binary_digits-$version.tar.gz" >>"$work/downloads"
 
 # The bill of materials, CycloneDX 1.6 (packaging/sbom.py), with the tools
 # that built the downloads (zig with the npm package it came from, at the
@@ -288,7 +244,7 @@ version, escaped = entry["version"], name.replace("@", "%40")
 print(f"{name}={version} pkg:npm/{escaped}@{version}",
       base64.b64decode(entry["integrity"].split("-", 1)[1]).hex())' "$src/cmake/toolchains/zig/package-lock.json")
 deb_version() { dpkg-query -W -f='${Version}' "$1"; }
-quietly "$python" "$src/packaging/sbom.py" "$out" "$version" "$SOURCE_DATE_EPOCH" "$work/manifests" \
+quietly "$python" "$src/packaging/sbom.py" write "$out" "$version" "$SOURCE_DATE_EPOCH" "$work/downloads" \
     "zig=$("$zig" version)" "$package" "g++=$(g++ -dumpfullversion)" \
     "x86_64-w64-mingw32-g++-posix=$(deb_version g++-mingw-w64-x86-64-posix)" \
     "cmake=$(cmake --version | sed -n 's/^cmake version //p')" "strip=$(deb_version binutils)" \

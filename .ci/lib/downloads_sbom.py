@@ -3,7 +3,7 @@ download_checks:
 
   downloads_sbom.py notices SBOM DOWNLOAD
       the notice files that the components the SBOM lists in DOWNLOAD call
-      for, one a line (the names packaging/inventory.py gives them)
+      for, one a line (the names packaging/components.toml gives them)
   downloads_sbom.py builtins SBOM PACKAGE FILE [PACKAGE FILE]...
       checks that the SBOM lists the bash builtin of each package by the
       hash of FILE, the builtin it holds, and says what that needs
@@ -29,12 +29,16 @@ import hashlib
 import json
 import os
 import sys
+import tomllib
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging"))
-from inventory import NOTICES  # noqa: E402
-from license_expression import get_spdx_licensing  # noqa: E402
+from license_expression import get_spdx_licensing
 
 SPDX = get_spdx_licensing()
+# The notice file each component calls for, as the release's table of
+# components names it.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "components.toml"),
+          "rb") as table:
+    NOTICES = {row["name"]: row["notice"] for row in tomllib.load(table)["component"] if "notice" in row}
 
 
 def download(bom, name):
@@ -115,6 +119,11 @@ LICENSE_WORDS = {
     "MIT": ["Permission is hereby granted, free of charge"],
     "Apache-2.0 WITH LLVM-exception": ["Apache License", "Version 2.0", "LLVM Exceptions to the Apache 2.0 License"],
     "ZPL-2.1": ["does not give you the right to use Servicemarks (sm) or Trademarks (tm) of the copyright holders"],
+    "BSD-2-Clause": ["Redistribution and use in source and binary forms",
+                     "Redistributions in binary form must reproduce the above copyright"],
+    "BSD-3-Clause": ["Redistribution and use in source and binary forms",
+                     "Redistributions in binary form must reproduce the above copyright", "endorse or promote"],
+    "ISC": ["Permission to use, copy, modify, and distribute this software for any purpose"],
     # The GCC Runtime Library Exception lets code compiled with GCC's
     # run-time go under any terms, and asks for no notice.
     "GPL-3.0-or-later WITH GCC-exception-3.1": [],

@@ -198,6 +198,44 @@ rpm2archive - <"$rpm" | tar -xzO ./usr/lib/bash/binary_digits >"$work/rpm-builti
 /usr/bin/python3 .ci/lib/downloads_sbom.py metadata "$sbom" cmake/toolchains/zig/package-lock.json
 /usr/bin/python3 .ci/lib/downloads_sbom.py contents "$sbom" "$first_linux"
 
+# The tripwire on each link (packaging/sbom.py part), on records as
+# link_record.sh writes them, with LLD's map: an archive that is neither
+# ours nor a component's fails, naming it, and so does musl's iconv taken
+# in; the same record with neither passes, for the first Linux tool.
+trip=$work/tripwire
+mkdir -p "$trip/cache/o/1" "$trip/build/app/CMakeFiles/binary_digits.dir" "$trip/build/app/extra"
+touch "$trip/cache/o/1/libc.a" "$trip/build/app/CMakeFiles/binary_digits.dir/main.cpp.o" \
+    "$trip/build/app/extra/libextra.a"
+# map_row FILE: a row of LLD's map for an input section of FILE.
+map_row() {
+    printf '%16x %16x %8x %5d         %s:(.text)\n' 4096 4096 16 4 "$1"
+}
+for fault in archive iconv none; do
+    extra=
+    member=exit.o
+    case $fault in
+        archive) extra=extra/libextra.a expected="family musl: $trip/build/app/extra/libextra.a" ;;
+        iconv) member=iconv.o expected="musl's iconv (libc.a(iconv.o)) is linked into" ;;
+    esac
+    { echo "$trip/build/app"
+      echo "ld.lld -pie -o ../binary_digits CMakeFiles/binary_digits.dir/main.cpp.o $extra $trip/cache/o/1/libc.a"
+      echo "             VMA              LMA     Size Align Out     In      Symbol"
+      map_row CMakeFiles/binary_digits.dir/main.cpp.o
+      map_row "$trip/cache/o/1/libc.a($trip/cache/o/2/$member)"
+    } >"$trip/record"
+    if ZIG_GLOBAL_CACHE_DIR=$trip/cache BINARY_DIGITS_ZIG=$(cmake/toolchains/zig/install.sh) \
+        /usr/bin/python3 packaging/sbom.py part musl "$work/${first_linux%.tar.gz}/binary_digits" \
+        "$trip/record" "$trip/build" "$trip/part-$fault" >"$trip/log" 2>&1; then
+        [ "$fault" = none ] || { echo "the tripwire let the link record with $fault through"; exit 1; }
+        echo "the tripwire passes the record of a link of ours and musl's alone"
+    elif [ "$fault" = none ] || ! grep -qF "$expected" "$trip/log"; then
+        cat "$trip/log"
+        exit 1
+    else
+        echo "the tripwire: $(tail -1 "$trip/log")"
+    fi
+done
+
 # Signed checksums: packaging/sign.sh with a key made here and thrown away;
 # verified as a user would, with the release named in the trusted comment;
 # a changed SHA256SUMS fails.

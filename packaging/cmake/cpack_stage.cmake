@@ -92,7 +92,7 @@ endif()
 # For the Windows ZIP of a release (packaging/release.sh, which runs
 # cpack -D CPACK_BINARY_DIGITS_NOTICES=DIR): the notices of the code linked
 # into the .exe, and the section of README.txt that says what is inside,
-# from packaging/inventory.py's folder DIR.
+# from the folder DIR that packaging/sbom.py wrote for the .exe.
 if(CPACK_GENERATOR STREQUAL "ZIP" AND CPACK_BINARY_DIGITS_NOTICES)
     file(GLOB readme ${stage}/README.txt ${stage}/*/README.txt)
     get_filename_component(top ${readme} DIRECTORY)
