@@ -1,22 +1,11 @@
 #!/usr/bin/env bash
 # Signs a release's checksums, after packaging/release.sh has made OUTDIR:
 #   packaging/sign.sh OUTDIR SECRET_KEY [PUBLIC_KEY]
-# writes OUTDIR/SHA256SUMS.minisig, minisign's signature of SHA256SUMS with
-# the secret key in the file SECRET_KEY (minisign asks for its password, if
-# it has one). The signature's trusted comment, which the signature covers
-# too, names the release, "binary_digits VERSION SHA256SUMS", so that the
-# SHA256SUMS of another release, with its own good signature, cannot pass
-# for this one's. Signing is a step of its own, so that the downloads stay
-# reproducible and no key is needed to make them. It signs only checksums
-# that hold: every file SHA256SUMS lists must be there and match, and every
-# file of OUTDIR (those whose names begin with a dot too) must be listed.
-# It signs only with the published key: PUBLIC_KEY (packaging/minisign.pub
-# unless given) must exist, and the new signature must verify with it. The
-# new signature is written beside the old one and takes its place only once
-# it verifies, so that a wrong key or password leaves the old signature as
-# it was. Users verify with
-#   minisign -Vm SHA256SUMS -p minisign.pub
-# and read the trusted comment it prints.
+# writes OUTDIR/SHA256SUMS.minisig, minisign's signature with the trusted
+# comment "binary_digits VERSION SHA256SUMS", only where SHA256SUMS holds
+# and lists every file (dot files too), and only with the published key
+# (PUBLIC_KEY, else packaging/minisign.pub); the old signature stays until
+# the new one verifies. docs/releasing.md says why, and how users verify.
 set -euo pipefail
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
     echo "usage: $0 OUTDIR SECRET_KEY [PUBLIC_KEY]" >&2
