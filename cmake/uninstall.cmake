@@ -1,29 +1,28 @@
-# What each `cmake --install` of this build puts in place, recorded for
-# `cmake -P BUILD/uninstall.cmake` to take away: the files, and the folders
-# that the install made (those of its destinations, and above them, the
-# prefix itself among them, that did not exist before it), over every
-# install since the last uninstall, whatever its
-# prefix (install_manifest.txt lists the last install's files only). An
-# install into a staging folder (DESTDIR, as packagers and cpack use) is
-# not recorded.
-# Reads BINARY_DIGITS_INSTALL_FOLDERS, the install destinations relative to
-# the prefix; include it before the first install rule. Writes, at install
-# time, BUILD/installed.txt ("file PATH" and "folder PATH" lines); the last
-# install rule checks that every file went into one of those destinations.
-# An install under sudo gives BUILD/installed.txt and install_manifest.txt
-# to the user who ran sudo; an install that cannot write them installs
-# nothing.
+# What the installs of this build put in place, recorded for
+# `cmake -P BUILD/uninstall.cmake` to take away, over every install since
+# the last uninstall, whatever its prefix: BUILD/installed.txt holds each
+# install's prefix ("prefix PATH") and the folders it made ("folder PATH",
+# its destinations and those above them that did not exist before); which
+# files an install puts there comes from the build's configuration alone.
+# An install into a staging folder (DESTDIR, as packagers and cpack use)
+# is not recorded.
+# Reads BINARY_DIGITS_INSTALL_FILES, the files the install rules put in
+# place, relative to the prefix (generator expressions allowed); include it
+# before the first install rule. An install refuses, before installing
+# anything, a prefix or DESTDIR with a control character, and records that
+# it cannot write (a link, a folder, another user's file); the last rule
+# checks that it installed those files alone. Under sudo, the records go
+# to the user who ran it where the build folder is that user's.
 set(binary_digits_installed ${PROJECT_BINARY_DIR}/installed.txt)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/uninstall_script.cmake.in
-    ${PROJECT_BINARY_DIR}/uninstall.cmake @ONLY)
+    ${PROJECT_BINARY_DIR}/uninstall.cmake.in @ONLY)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/uninstall.cmake INPUT ${PROJECT_BINARY_DIR}/uninstall.cmake.in)
 
-# First: which destinations, and which folders above them, are missing;
-# and the build folder's records of the install (CMake's manifest, and ours
-# where it is not staged), which must be writable, or nothing is installed
-# (an install made as root before the records were given back left them
-# root's).
+# First: the paths are checked, the folders the install will make are
+# found, and the records must be writable files, or nothing is installed.
 install(CODE "
-    set(binary_digits_folders [==[${BINARY_DIGITS_INSTALL_FOLDERS}]==])
+    set(binary_digits_files [==[${BINARY_DIGITS_INSTALL_FILES}]==])
+    set(binary_digits_build [==[${PROJECT_BINARY_DIR}]==])
     set(binary_digits_record [==[${binary_digits_installed}]==])
     set(binary_digits_manifest [==[${PROJECT_BINARY_DIR}/install_manifest.txt]==])")
 install(CODE [[
@@ -31,71 +30,88 @@ install(CODE [[
         string(REGEX REPLACE "[.]txt$" "_${CMAKE_INSTALL_COMPONENT}.txt" binary_digits_manifest
             "${binary_digits_manifest}")
     endif()
+    string(ASCII 127 controls)
+    foreach(code RANGE 1 31)
+        string(ASCII ${code} control)
+        string(APPEND controls "${control}")
+    endforeach()
+    set(binary_digits_paths "")
+    foreach(file IN LISTS binary_digits_files)
+        cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}" NORMALIZE
+            OUTPUT_VARIABLE path)
+        list(APPEND binary_digits_paths "${path}")
+        if("$ENV{DESTDIR}${path}" MATCHES "[${controls}]")
+            message(FATAL_ERROR "Nothing installed: the prefix, a destination or DESTDIR holds a "
+                "control character, such as a newline: '$ENV{DESTDIR}${path}'")
+        endif()
+    endforeach()
     set(binary_digits_records "${binary_digits_manifest}")
     set(binary_digits_made "")
-    if(NOT DEFINED ENV{DESTDIR} OR "$ENV{DESTDIR}" STREQUAL "")
+    if("$ENV{DESTDIR}" STREQUAL "")
         list(APPEND binary_digits_records "${binary_digits_record}")
-        foreach(folder IN LISTS binary_digits_folders)
-            set(path "${CMAKE_INSTALL_PREFIX}/${folder}")
-            cmake_path(NORMAL_PATH path)
-            string(REGEX REPLACE "/$" "" path "${path}")
-            while(NOT EXISTS "${path}")
-                list(APPEND binary_digits_made "${path}")
-                cmake_path(GET path PARENT_PATH path)
+        foreach(path IN LISTS binary_digits_paths)
+            cmake_path(GET path PARENT_PATH folder)
+            while(NOT EXISTS "${folder}" AND NOT IS_SYMLINK "${folder}")
+                list(APPEND binary_digits_made "${folder}")
+                cmake_path(GET folder PARENT_PATH folder)
             endwhile()
         endforeach()
         list(REMOVE_DUPLICATES binary_digits_made)
     endif()
     foreach(file IN LISTS binary_digits_records)
+        if(IS_SYMLINK "${file}" OR IS_DIRECTORY "${file}")
+            message(FATAL_ERROR "Nothing installed: ${file} is a link or a folder, which this build "
+                "never writes there; remove it and try again")
+        endif()
         execute_process(COMMAND "${CMAKE_COMMAND}" -E touch "${file}"
             RESULT_VARIABLE failed OUTPUT_QUIET ERROR_QUIET)
         if(failed)
-            message(FATAL_ERROR "Nothing installed: ${file} cannot be written (an install as "
-                "another user, such as root, left it); remove it as that user and try again")
+            message(FATAL_ERROR "Nothing installed: ${file} cannot be written: another user, such "
+                "as root, owns it. Give it back (sudo chown \"$(id -un)\" '${file}') and try again; "
+                "removing it would forget what that user's installs put in place")
         endif()
     endforeach()
 ]])
 
-# Last, after every other rule: the record; and, under sudo, both records
-# go to the user who ran it, so that the user's own installs, cpack and
-# uninstalls after it can write them. (CMake writes its manifest after this
-# rule, into the file as it finds it, keeping its owner.)
+# Last, after every other rule: the files installed must be those the
+# configuration names, and the record takes this install's prefix and
+# folders, written anew and renamed over the old one; under sudo, both
+# records go to the user who ran it, where the build folder is that user's,
+# so that the user's own installs, cpack and uninstalls can write them.
+# (CMake writes its manifest after this rule, into the file as it finds it,
+# keeping its owner.)
 cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL install CODE [[
-    if(NOT DEFINED ENV{DESTDIR} OR "$ENV{DESTDIR}" STREQUAL "")
-        set(lines "")
-        if(EXISTS "${binary_digits_record}")
-            file(STRINGS "${binary_digits_record}" lines)
-        endif()
-        set(destinations "")
-        foreach(folder IN LISTS binary_digits_folders)
-            set(path "${CMAKE_INSTALL_PREFIX}/${folder}")
-            cmake_path(NORMAL_PATH path)
-            string(REGEX REPLACE "/$" "" path "${path}")
-            list(APPEND destinations "${path}")
-        endforeach()
+    if("$ENV{DESTDIR}" STREQUAL "")
         foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
-            cmake_path(GET file PARENT_PATH parent)
-            cmake_path(NORMAL_PATH parent)
-            string(REGEX REPLACE "/$" "" parent "${parent}")
-            list(FIND destinations "${parent}" found)
+            cmake_path(NORMAL_PATH file)
+            list(FIND binary_digits_paths "${file}" found)
             if(found EQUAL -1)
-                message(FATAL_ERROR "${file} is in no folder of BINARY_DIGITS_INSTALL_FOLDERS "
-                    "(${binary_digits_folders}): uninstalling would leave its folder")
+                message(FATAL_ERROR "${file} is not among the files of BINARY_DIGITS_INSTALL_FILES "
+                    "(${binary_digits_files}): uninstalling would leave it")
             endif()
-            list(APPEND lines "file ${file}")
         endforeach()
+        file(STRINGS "${binary_digits_record}" lines)
+        set(prefix "${CMAKE_INSTALL_PREFIX}")
+        cmake_path(NORMAL_PATH prefix)
+        string(REGEX REPLACE "(.)/$" "\\1" prefix "${prefix}")
+        list(APPEND lines "prefix ${prefix}")
         foreach(folder IN LISTS binary_digits_made)
             list(APPEND lines "folder ${folder}")
         endforeach()
         list(REMOVE_DUPLICATES lines)
         list(JOIN lines "\n" text)
-        file(WRITE "${binary_digits_record}" "${text}\n")
+        file(WRITE "${binary_digits_record}.new" "${text}\n")
+        file(RENAME "${binary_digits_record}.new" "${binary_digits_record}")
     endif()
     if(CMAKE_HOST_UNIX AND DEFINED ENV{SUDO_UID} AND DEFINED ENV{SUDO_GID})
-        execute_process(COMMAND chown "$ENV{SUDO_UID}:$ENV{SUDO_GID}" ${binary_digits_records}
-            RESULT_VARIABLE failed ERROR_VARIABLE why)
-        if(failed)
-            message(WARNING "The records of this install stay its user's: ${why}")
+        execute_process(COMMAND find "${binary_digits_build}" -maxdepth 0 -user "$ENV{SUDO_UID}"
+            OUTPUT_VARIABLE users_build OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(users_build)
+            execute_process(COMMAND chown -h "$ENV{SUDO_UID}:$ENV{SUDO_GID}" ${binary_digits_records}
+                RESULT_VARIABLE failed ERROR_VARIABLE why)
+            if(failed)
+                message(WARNING "The records of this install stay its user's: ${why}")
+            endif()
         endif()
     endif()
 ]])

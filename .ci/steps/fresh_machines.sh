@@ -95,7 +95,8 @@ as_user "$root" 'cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build
 echo "Debian 12, as a user: $(grep 'tests passed' "$work/log"), none skipped"
 # The user's own steps after sudo's, in the orders a person takes: cpack
 # after a sudo install and uninstall; an install into ~/.local after a sudo
-# install, which the sudo uninstall takes away too.
+# install, which the sudo uninstall takes away too; an uninstall without
+# sudo after a sudo install, which fails and keeps the record for sudo's.
 steps=(
     'sudo cmake --install build --prefix /usr/local && [ -x /usr/local/bin/binary_digits ]'
     'ctest --test-dir build --no-tests=error --output-on-failure'
@@ -104,6 +105,8 @@ steps=(
     'cd build && cpack -G DEB && cpack -G RPM'
     'sudo cmake --install build --prefix /usr/local && cmake --install build --prefix ~/.local'
     'sudo cmake -P build/uninstall.cmake && [ ! -e ~/.local ]'
+    'sudo cmake --install build --prefix /usr/local && ! cmake -P build/uninstall.cmake && [ -x /usr/local/bin/binary_digits ]'
+    'sudo cmake -P build/uninstall.cmake && [ ! -e /usr/local/bin/binary_digits ]'
 )
 for step in "${steps[@]}"; do
     as_user "$root" "$step"
