@@ -14,12 +14,17 @@
 # checks that it installed those files alone. Under sudo, the records go
 # to the user who ran it where the build folder is that user's.
 set(binary_digits_installed ${PROJECT_BINARY_DIR}/installed.txt)
+# install_records.cmake's functions go into the install rules and the
+# uninstall script as text, so that neither reads the sources when it runs.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/install_records.cmake binary_digits_record_functions)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/install_records.cmake)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/uninstall_script.cmake.in
     ${PROJECT_BINARY_DIR}/uninstall.cmake.in @ONLY)
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/uninstall.cmake INPUT ${PROJECT_BINARY_DIR}/uninstall.cmake.in)
 
 # First: the paths are checked, the folders the install will make are
 # found, and the records must be writable files, or nothing is installed.
+install(CODE "${binary_digits_record_functions}")
 install(CODE "
     set(binary_digits_files [==[${BINARY_DIGITS_INSTALL_FILES}]==])
     set(binary_digits_build [==[${PROJECT_BINARY_DIR}]==])
@@ -100,18 +105,7 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL install CODE [[
         endforeach()
         list(REMOVE_DUPLICATES lines)
         list(JOIN lines "\n" text)
-        file(WRITE "${binary_digits_record}.new" "${text}\n")
-        file(RENAME "${binary_digits_record}.new" "${binary_digits_record}")
+        binary_digits_write_record("${binary_digits_record}" "${text}\n")
     endif()
-    if(CMAKE_HOST_UNIX AND DEFINED ENV{SUDO_UID} AND DEFINED ENV{SUDO_GID})
-        execute_process(COMMAND find "${binary_digits_build}" -maxdepth 0 -user "$ENV{SUDO_UID}"
-            OUTPUT_VARIABLE users_build OUTPUT_STRIP_TRAILING_WHITESPACE)
-        if(users_build)
-            execute_process(COMMAND chown -h "$ENV{SUDO_UID}:$ENV{SUDO_GID}" ${binary_digits_records}
-                RESULT_VARIABLE failed ERROR_VARIABLE why)
-            if(failed)
-                message(WARNING "The records of this install stay its user's: ${why}")
-            endif()
-        endif()
-    endif()
+    binary_digits_give_back("${binary_digits_build}" ${binary_digits_records})
 ]])

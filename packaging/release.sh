@@ -123,20 +123,22 @@ while IFS=$'\t' read -r preset download system needs; do
     file=${download/-V-/-$version-}
     zig_option=()
     [[ " $needs " != *" zig "* ]] || zig_option=(-DBINARY_DIGITS_ZIG="$zig")
+    # The toolchain family (packaging/components.toml), and the build's flags.
+    stripped=-DCMAKE_EXE_LINKER_FLAGS="-s -nostdlib++"
     case $system:${#zig_option[@]} in
-        Linux:1) build "$preset" "${zig_option[@]}" -DCMAKE_CXX_FLAGS=-fPIE \
-            -DCMAKE_EXE_LINKER_FLAGS="-s -nostdlib++ -fPIE" ;;
-        Darwin:1 | Windows:1) build "$preset" "${zig_option[@]}" -DCMAKE_EXE_LINKER_FLAGS="-s -nostdlib++" ;;
-        Windows:0) build "$preset" ;;
+        Linux:1) family=musl flags=(-DCMAKE_CXX_FLAGS=-fPIE "$stripped -fPIE") ;;
+        Darwin:1) family=macos flags=("$stripped") ;;
+        Windows:1) family=zig-windows flags=("$stripped") ;;
+        Windows:0) family=mingw-w64 flags=() ;;
         *) echo "release: $preset: no way to make $download for $system" >&2; exit 2 ;;
     esac
+    build "$preset" "${zig_option[@]}" "${flags[@]}"
     if [ "$system" != Windows ]; then
-        part "$preset" "$([ "$system" = Linux ] && echo musl || echo macos)" "$work/$preset/binary_digits"
+        part "$preset" "$family" "$work/$preset/binary_digits"
         tarball "${file%.tar.gz}" "$preset"
         continue
     fi
-    part "$preset" "$([ ${#zig_option[@]} -eq 0 ] && echo mingw-w64 || echo zig-windows)" \
-        "$work/$preset/binary_digits.exe"
+    part "$preset" "$family" "$work/$preset/binary_digits.exe"
     sed -i "s/binary_digits-VERSION/binary_digits-$version/" "$work/$preset/binary_digits.exe.part/inside.txt"
     (cd "$work/$preset" && quietly cpack -G ZIP -D CPACK_PACKAGE_FILE_NAME="${file%.zip}" \
         -D CPACK_BINARY_DIGITS_NOTICES="$work/$preset/binary_digits.exe.part")

@@ -142,8 +142,8 @@ def licenses(row):
     return [{"expression": row["license"]}]
 
 
-def component(row, inputs, packages, zig):
-    facts = {"zig": run(zig, "version") if zig else "", "package": "", "deb_version": "", "arch": ""}
+def component(row, inputs, packages, zig, zig_version):
+    facts = {"zig": zig_version, "package": "", "deb_version": "", "arch": ""}
     if "packages" in row:
         facts["package"] = sorted(packages[os.path.realpath(name)] for name in inputs)[0]
         facts["deb_version"] = run("dpkg-query", "-W", "-f=${Version}", facts["package"])
@@ -249,7 +249,8 @@ def part(family, program, record, build, outdir, bash=""):
     linked = [row for row in COMPONENTS if any(found[name] is row for name, _ in taken)]
     if not has_map and not linked and family != "macos":
         sys.exit(f"sbom: {record} shows no component linked into {program}: is it the tool's link?")
-    contains = [component(row, sorted(name for name, _ in taken if found[name] is row), packages, zig)
+    zig_version = run(zig, "version") if zig and any("files" in row for row in linked) else ""
+    contains = [component(row, sorted(name for name, _ in taken if found[name] is row), packages, zig, zig_version)
                 for row in linked]
     os.makedirs(os.path.join(outdir, "notices"), exist_ok=True)
     for row, entry in zip(linked, contains):
