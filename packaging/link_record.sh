@@ -1,11 +1,9 @@
 #!/bin/sh
-# link_record.sh COMMAND...: the link launcher of the release's builds
-# (packaging/release.sh). Runs the link COMMAND with -v, for which the
-# compiler shows the linker's command line, and the linker's --print-map,
-# neither of which changes what is linked, in the C locale (GNU ld's map
-# speaks the builder's language), and writes the folder it ran in, then all
-# the link printed, to OUTPUT.link beside the program it makes (-o OUTPUT),
-# which packaging/sbom.py reads.
+# link_record.sh COMMAND...: the release's link launcher. Runs the link
+# COMMAND with -v (the linker's command line) and --print-map, neither of
+# which changes what is linked, in the C locale (GNU ld's map speaks the
+# builder's language); writes the folder it ran in, then all it printed, to
+# OUTPUT.link beside the program (-o OUTPUT), for packaging/sbom.py.
 output=
 previous=
 for argument in "$@"; do

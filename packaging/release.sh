@@ -1,30 +1,23 @@
 #!/usr/bin/env bash
-# Makes every download of a release into OUTDIR (new or empty), and
-# SHA256SUMS over them: the source archive (git archive of HEAD), and, built
-# from it unpacked, each target's tarball or ZIP, the .deb, the .rpm and the
-# SBOM, so that the same commit gives the same bytes. docs/releasing.md
-# says what each holds, what it needs and refuses, and how to sign.
+# Makes every download of a release into OUTDIR (new or empty), the same
+# bytes for the same commit: the source archive (git archive of HEAD); built
+# from it, each target's tarball or ZIP, the .deb, the .rpm and the SBOM;
+# and SHA256SUMS. docs/releasing.md says what each holds and needs.
 set -euo pipefail
-if [ $# -ne 1 ]; then
-    echo "usage: $0 OUTDIR" >&2
-    exit 2
-fi
+# refuse STATUS MESSAGE...: stops with MESSAGE.
+refuse() { printf 'release: %s\n' "${@:2}" >&2; exit "$1"; }
+[ $# -eq 1 ] || { echo "usage: $0 OUTDIR" >&2; exit 2; }
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 changes=$(git -C "$source_dir" status --porcelain --untracked-files=no)
-if [ -n "$changes" ]; then
-    printf 'release: the checkout has uncommitted changes to tracked files:\n%s\n%s\n' "$changes" \
-        "release: the downloads are made of HEAD, which does not hold them; commit them" >&2
-    exit 2
-fi
+[ -z "$changes" ] || refuse 2 "the checkout has uncommitted changes to tracked files:"$'\n'"$changes" \
+    "the downloads are made of HEAD, which does not hold them; commit them"
 commit_time=$(git -C "$source_dir" log -1 --no-show-signature --format=%ct)
-if [ -n "${SOURCE_DATE_EPOCH+set}" ] && [ "$SOURCE_DATE_EPOCH" != "$commit_time" ]; then
-    echo "release: SOURCE_DATE_EPOCH is '$SOURCE_DATE_EPOCH', not HEAD's commit time, $commit_time:" \
-        "every download would carry it and differ from the published ones; unset it" >&2
-    exit 2
-fi
+[ -z "${SOURCE_DATE_EPOCH+set}" ] || [ "$SOURCE_DATE_EPOCH" = "$commit_time" ] ||
+    refuse 2 "SOURCE_DATE_EPOCH is '$SOURCE_DATE_EPOCH', not HEAD's commit time, $commit_time:" \
+        "every download would carry it and differ from the published ones; unset it"
 mkdir -p "$1"
 out=$(cd "$1" && pwd)
-[ -z "$(ls -A "$out")" ] || { echo "release: $out is not empty" >&2; exit 2; }
+[ -z "$(ls -A "$out")" ] || refuse 2 "$out is not empty"
 # Debian's python3, for which Debian's packages of these modules are made.
 python=/usr/bin/python3
 missing=()
@@ -32,12 +25,11 @@ for command in git cmake g++ dpkg-deb dpkg-shlibdeps rpmbuild rpm2archive x86_64
     llvm-strip strip-nondeterminism "$python"; do
     command -v "$command" >/dev/null 2>&1 || missing+=("$command")
 done
-for module in elftools pefile macholib debian license_expression; do
+for module in elftools pefile macholib license_expression; do
     "$python" -c "import $module" 2>/dev/null || missing+=("the Python module $module")
 done
 [ -f /usr/include/bash/builtins.h ] || missing+=("/usr/include/bash/builtins.h (bash-builtins)")
-[ ${#missing[@]} -eq 0 ] ||
-    { echo "release: not found: ${missing[*]}; .ci/lib/install_tools.sh installs them (as root)" >&2; exit 2; }
+[ ${#missing[@]} -eq 0 ] || refuse 2 "not found: ${missing[*]}; .ci/lib/install_tools.sh installs them (as root)"
 # The pinned zig, checked whole: installed where it is missing, or the one
 # BINARY_DIGITS_ZIG names, which must be the same.
 zig=$("$source_dir/cmake/toolchains/zig/install.sh" ${BINARY_DIGITS_ZIG:+--check "$BINARY_DIGITS_ZIG"})
@@ -78,12 +70,10 @@ export SOURCE_DATE_EPOCH
 # $work/PRESET, each program linked once, as it ships; link_record.sh
 # writes what each link took in beside it (PROGRAM.link).
 build() {
-    local preset=$1
-    shift
-    echo "$preset"
-    (cd "$src" && quietly cmake --preset "$preset" -B "$work/$preset" -DCMAKE_BUILD_TYPE=Release \
-        -DBINARY_DIGITS_TESTS=OFF -DCMAKE_CXX_LINKER_LAUNCHER="$src/packaging/link_record.sh" "$@")
-    quietly cmake --build "$work/$preset"
+    echo "$1"
+    (cd "$src" && quietly cmake --preset "$1" -B "$work/$1" -DCMAKE_BUILD_TYPE=Release \
+        -DBINARY_DIGITS_TESTS=OFF -DCMAKE_CXX_LINKER_LAUNCHER="$src/packaging/link_record.sh" "${@:2}")
+    quietly cmake --build "$work/$1"
 }
 
 # part PRESET FAMILY PROGRAM [bash=VERSION,MINIMUM]: what PROGRAM's link
@@ -93,34 +83,46 @@ part() {
     quietly "$python" "$src/packaging/sbom.py" part "$2" "$3" "$3.link" "$work/$1" "$3.part" ${4:+"$4"}
 }
 
-# tarball FOLDER PRESET: FOLDER.tar.gz, one folder of that name: the tool
-# of PRESET, its manual page, LICENSE, the notices of what else it holds,
-# and README.txt, which ends by saying what is inside; modes and owners are
-# not the builder's.
-tarball() {
-    local folder=$1 stage=$work/stage/$1
-    mkdir -p "$stage"
-    cp "$work/$2/binary_digits" "$work/$2/binary_digits.1" "$src/LICENSE" "$stage/"
-    find "$work/$2/binary_digits.part/notices" -type f -exec cp {} "$stage/" \;
-    { cat "$src/packaging/unix/README.txt"; echo; sed "s/binary_digits-VERSION/binary_digits-$version/" \
-        "$work/$2/binary_digits.part/inside.txt"; } >"$stage/README.txt"
-    chmod 0755 "$stage" "$stage/binary_digits"
-    find "$stage" -type f ! -name binary_digits -exec chmod 0644 {} +
-    tar -C "$work/stage" --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 \
-        --numeric-owner --format=gnu -cf - "$folder" | gzip -9n >"$out/$folder.tar.gz"
-    printf '%s\t%s\t%s\n' "$folder.tar.gz" "$stage/binary_digits" "$work/$2/binary_digits.part" >>"$work/downloads"
+# download FILE PRESET FAMILY: the download FILE (NAME.tar.gz or NAME.zip)
+# of one folder NAME: the tool of PRESET, LICENSE, README.txt, which ends by
+# saying what is inside, and the notices of what else the tool holds; on
+# Unix the manual page too, on Windows what cpack would pack, the tool
+# stripped as cpack strips it. Modes, owners, times and order are not the
+# builder's.
+download() {
+    local folder=${1%.zip} build=$work/$2 program stage
+    folder=${folder%.tar.gz} stage=$work/stage/${folder%.tar.gz}
+    if [ "${1##*.}" = zip ]; then
+        quietly cmake --install "$build" --prefix "$stage" --strip
+        program=binary_digits.exe
+    else
+        mkdir -p "$stage"
+        cp "$build/binary_digits" "$build/binary_digits.1" "$src/LICENSE" "$src/packaging/unix/README.txt" "$stage/"
+        program=binary_digits
+    fi
+    part "$2" "$3" "$build/$program"
+    find "$build/$program.part/notices" -type f -exec cp {} "$stage/" \;
+    { echo; cat "$build/$program.part/inside.txt"; } >>"$stage/README.txt"
+    chmod -R u=rwX,go=rX "$stage"
+    if [ "${1##*.}" != zip ]; then
+        tar -C "$work/stage" --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 \
+            --numeric-owner --format=gnu -cf - "$folder" | gzip -9n >"$out/$1"
+    else
+        (cd "$work/stage" && find "$folder" -type f | LC_ALL=C sort >"$work/files" &&
+            quietly cmake -E tar cf "$out/$1" --format=zip --files-from="$work/files")
+        # libarchive's ZIP keeps the builder's time zone and owner.
+        quietly strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$out/$1"
+    fi
+    printf '%s\t%s\t%s\n' "$1" "$stage/$program" "$build/$program.part" >>"$work/downloads"
 }
 
-# Every download but the packages is a target of the table
-# (cmake/targets.cmake) with a download, NAME.tar.gz (Linux, macOS) or
-# NAME.zip (Windows). Each tool is linked once, as it ships: stripped (the
-# x64 .exe by cpack), without the C++ library, and on Linux static-pie;
-# configure's checks link as the tool does, so that zig builds for it the
-# one C library the tool takes. zig signs a macOS arm64 tool after the
-# link, over every page, so nothing may strip or edit it afterwards.
+# Each target of the table (cmake/targets.cmake) with a download. Its tool
+# is linked once, as it ships: stripped (the x64 .exe at install), without
+# the C++ library, on Linux static-pie, and configure's checks link as it
+# does, so that zig builds one C library for it. zig signs a macOS arm64
+# tool over every page after the link: nothing may strip or edit it then.
 while IFS=$'\t' read -r preset download system needs; do
     [ "$download" != - ] || continue
-    file=${download/-V-/-$version-}
     zig_option=()
     [[ " $needs " != *" zig "* ]] || zig_option=(-DBINARY_DIGITS_ZIG="$zig")
     # The toolchain family (packaging/components.toml), and the build's flags.
@@ -130,24 +132,10 @@ while IFS=$'\t' read -r preset download system needs; do
         Darwin:1) family=macos flags=("$stripped") ;;
         Windows:1) family=zig-windows flags=("$stripped") ;;
         Windows:0) family=mingw-w64 flags=() ;;
-        *) echo "release: $preset: no way to make $download for $system" >&2; exit 2 ;;
+        *) refuse 2 "$preset: no way to make $download for $system" ;;
     esac
     build "$preset" "${zig_option[@]}" "${flags[@]}"
-    if [ "$system" != Windows ]; then
-        part "$preset" "$family" "$work/$preset/binary_digits"
-        tarball "${file%.tar.gz}" "$preset"
-        continue
-    fi
-    part "$preset" "$family" "$work/$preset/binary_digits.exe"
-    sed -i "s/binary_digits-VERSION/binary_digits-$version/" "$work/$preset/binary_digits.exe.part/inside.txt"
-    (cd "$work/$preset" && quietly cpack -G ZIP -D CPACK_PACKAGE_FILE_NAME="${file%.zip}" \
-        -D CPACK_BINARY_DIGITS_NOTICES="$work/$preset/binary_digits.exe.part")
-    # cpack's ZIP keeps the builder's time zone, owner and file order.
-    quietly strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$work/$preset/$file"
-    cp "$work/$preset/$file" "$out/"
-    (mkdir -p "$work/unzipped" && cd "$work/unzipped" && cmake -E tar xf "$out/$file")
-    printf '%s\t%s\t%s\n' "$file" "$work/unzipped/${file%.zip}/binary_digits.exe" \
-        "$work/$preset/binary_digits.exe.part" >>"$work/downloads"
+    download "${download/-V-/-$version-}" "$preset" "$family"
 done < <(cmake -D "fields=preset download system needs" -P "$src/cmake/targets.cmake")
 
 # The .deb and the .rpm, for glibc on x86_64: the tool and the bash builtin
@@ -157,8 +145,8 @@ build release
 bash_version=$(sed -n 's/^#define DISTVERSION "\(.*\)"$/\1/p' \
     "$(sed -n 's/^BINARY_DIGITS_BASH_INCLUDE_DIR:PATH=//p' "$work/release/CMakeCache.txt")/version.h")
 oldest_bash=$(sed -n 's/^.*It works in bash \([0-9.]*\) (its tests pass in Debian 11.*$/\1/p' "$src/README.md")
-[ -n "$oldest_bash" ] || { echo "release: README.md names no oldest bash for the builtin" >&2; exit 1; }
-[ -f "$work/release/bash/binary_digits" ] || { echo "release: no bash builtin: no bash headers?" >&2; exit 1; }
+[ -n "$oldest_bash" ] || refuse 1 "README.md names no oldest bash for the builtin"
+[ -f "$work/release/bash/binary_digits" ] || refuse 1 "no bash builtin: no bash headers?"
 part release glibc "$work/release/binary_digits"
 part release glibc "$work/release/bash/binary_digits" "bash=$bash_version,$oldest_bash"
 (cd "$work/release" && quietly cpack -G DEB && quietly cpack -G RPM)

@@ -2,16 +2,14 @@
 packaging/release.sh (docs/releasing.md says what each reads):
 
   sbom.py part FAMILY PROGRAM RECORD BUILD OUTDIR [bash=VERSION,MINIMUM]
-      fails unless each input of PROGRAM's link (RECORD, link_record.sh's)
-      is ours (of the build folder BUILD) or a component of FAMILY's in
-      components.toml, and musl's iconv is not taken in; writes what it
-      took in and what PROGRAM needs (OUTDIR/part.json), their notices
-      (OUTDIR/notices/) and README.txt's section on them (OUTDIR/inside.txt)
+      fails where PROGRAM's link (RECORD, link_record.sh's) took in what is
+      neither ours (of BUILD) nor FAMILY's, or musl's iconv; writes what it
+      took in and what PROGRAM needs (OUTDIR/part.json), their notices (OUTDIR/notices/)
+      and README.txt's section on them (OUTDIR/inside.txt)
   sbom.py write OUTDIR VERSION SOURCE_DATE_EPOCH DOWNLOADS LOCK NAME=VERSION...
       writes OUTDIR/binary_digits-VERSION.cdx.json (CycloneDX 1.6) for the
-      downloads DOWNLOADS lists, one a line: its name, then the tool's path
-      and part folder, then the bash builtin's; the tools that made them
-      are each NAME=VERSION and zig's npm package, as its lock file pins it
+      downloads DOWNLOADS lists (a line each: name, then each program's path
+      and part folder), with the tools that made them and LOCK's zig
 """
 import base64
 import datetime
@@ -27,7 +25,6 @@ import tomllib
 import uuid
 
 import pefile
-from debian.copyright import Copyright
 from elftools.elf.elffile import ELFFile
 from license_expression import get_spdx_licensing
 from macholib.mach_o import LC_BUILD_VERSION, LC_LOAD_DYLIB
@@ -115,25 +112,8 @@ def origins(family, files, build):
 
 
 def licenses(row):
-    """CycloneDX licences: ids and LicenseRefs with texts, else an expression."""
-    texts = dict(row.get("license_texts", {}))
-    names = row.get("license", "").split(" AND ")
-    if "licenses_from" in row:
-        with open(row["licenses_from"], encoding="utf-8") as file:
-            record = Copyright(file, strict=False)
-        standalone = {paragraph.license.synopsis: paragraph.license.text
-                      for paragraph in record.all_license_paragraphs()}
-        names = set()
-        for paragraph in record.all_files_paragraphs():
-            if any(pattern == "*" or pattern.startswith(row["licensed_files"]) for pattern in paragraph.files):
-                for name in re.split(r"\s+and\s+", paragraph.license.synopsis):
-                    if not (checked := SPDX.validate(name)).errors:
-                        names.add(checked.normalized_expression)
-                        continue
-                    names.add(ref := f"LicenseRef-{row['name']}-{name}")
-                    texts[ref] = (paragraph.license.text or standalone.get(paragraph.license.synopsis)
-                                  or standalone.get(name, ""))
-        names = sorted(names)
+    """CycloneDX licences: ids, and LicenseRefs with their texts; else the expression."""
+    texts, names = row.get("license_texts", {}), row["license"].split(" AND ")
     if all(name in texts or (" " not in name and not SPDX.validate(name).errors) for name in names):
         return [{"license": {"name": name, "text": {"contentType": "text/plain", "content": texts[name]}}}
                 if name in texts else {"license": {"id": name}} for name in names]
@@ -145,13 +125,12 @@ def licenses(row):
 def component(row, inputs, packages, zig, zig_version):
     facts = {"zig": zig_version, "package": "", "deb_version": "", "arch": ""}
     if "packages" in row:
-        facts["package"] = sorted(packages[os.path.realpath(name)] for name in inputs)[0]
-        facts["deb_version"] = run("dpkg-query", "-W", "-f=${Version}", facts["package"])
-        facts["arch"] = run("dpkg-query", "-W", "-f=${Architecture}", facts["package"])
-    if row["version"] in ("zig", "deb"):
-        facts["version"] = facts["zig"] if row["version"] == "zig" else re.sub(r"^\d+:|-[^-]*$", "",
-                                                                             facts["deb_version"])
-    else:
+        facts["package"] = min(packages[os.path.realpath(name)] for name in inputs)
+        facts["deb_version"], facts["arch"] = (run("dpkg-query", "-W", f"-f=${{{field}}}", facts["package"])
+                                               for field in ("Version", "Architecture"))
+    facts["version"] = {"zig": zig_version, "deb": re.sub(r"^\d+:|-[^-]*$", "", facts["deb_version"])}.get(
+        row["version"])
+    if facts["version"] is None:
         with open(os.path.join(os.path.dirname(zig), row["version"]), encoding="utf-8") as file:
             text = file.read()
         facts["version"] = ".".join(re.search(pattern, text).group(1) for pattern in row["version_patterns"])
@@ -228,8 +207,8 @@ def inside(program, contains, needs):
         paragraphs.append(textwrap.fill(f"{tool} imports these DLLs, which ship with Windows" + (
             " (the api-ms-win-crt ones, the Universal C Runtime, with Windows 10 and later)" if crt else "")
             + ":", 76, break_on_hyphens=False) + "\n" + "\n".join("  " + dll for dll in dlls))
-    paragraphs.append(textwrap.fill("The release's SBOM (binary_digits-VERSION.cdx.json, CycloneDX) lists "
-                                    "the same, with versions and checksums.", 76))
+    paragraphs.append(textwrap.fill("The release's SBOM (its .cdx.json file, CycloneDX) lists the same, "
+                                    "with versions and checksums.", 76))
     return "What is inside\n--------------\n\n" + "\n\n".join(paragraphs) + "\n"
 
 
@@ -272,8 +251,7 @@ def part(family, program, record, build, outdir, bash=""):
 def hashes(path):
     with open(path, "rb") as file:
         data = file.read()
-    return [{"alg": "SHA-256", "content": hashlib.sha256(data).hexdigest()},
-            {"alg": "SHA-512", "content": hashlib.sha512(data).hexdigest()}]
+    return [{"alg": f"SHA-{bits}", "content": hashlib.new(f"sha{bits}", data).hexdigest()} for bits in (256, 512)]
 
 
 def entry(ref, kind, facts, **more):

@@ -4,7 +4,7 @@
 # build-downloads/commit; download_checks and reproducible_downloads then
 # check them, and each can be run again alone on what this step made.
 # needs: +quick_start git zig dpkg-dev rpm g++-mingw-w64-x86-64-posix strip-nondeterminism llvm
-# needs: python3-pyelftools python3-pefile python3-macholib python3-debian python3-license-expression
+# needs: python3-pyelftools python3-pefile python3-macholib python3-license-expression
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 work=$(mktemp -d)

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes the RPM from a Release build and checks its files (the tool, the
-# bash builtin, the manual page), that the license is marked as one, the
-# folders it owns, that its changelog is CHANGELOG.md's entry, and that
-# rpmlint finds nothing but what packaging/rpmlint.toml says stays.
+# bash builtin, the manual page), that it is laid out as Fedora's packages
+# are (the license marked as one in /usr/share/licenses, the doc folder
+# named after the package, not relocatable), the folders it owns, that its
+# changelog is CHANGELOG.md's entry, and that rpmlint finds nothing but what
+# packaging/rpmlint.toml says stays.
 # needs: +quick_start rpm rpmlint
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
@@ -18,13 +20,18 @@ for path in /usr/bin/binary_digits /usr/lib/bash/binary_digits /usr/share/man/ma
     grep -qx "$path" <<<"$files" || { echo "RPM lacks $path"; exit 1; }
 done
 licenses=$(LC_ALL=C rpm -qp --licensefiles "$rpm")
-[ "$licenses" = /usr/share/doc/binary_digits/LICENSE ] ||
+[ "$licenses" = /usr/share/licenses/binary-digits/LICENSE ] ||
     { echo "the RPM's license files are: $licenses"; exit 1; }
+docs=$(LC_ALL=C rpm -qlp "$rpm" | grep '^/usr/share/doc/' || true)
+[ "$docs" = /usr/share/doc/binary-digits$'\n'/usr/share/doc/binary-digits/CHANGELOG.md ] ||
+    { echo "the RPM's doc folder is not /usr/share/doc/binary-digits: $docs"; exit 1; }
+prefixes=$(rpm -qp --queryformat '%{PREFIXES}' "$rpm")
+[ "$prefixes" = "(none)" ] || { echo "the RPM is relocatable: $prefixes"; exit 1; }
 # /usr/lib/bash, the bash builtin's folder, is its own too: so that removing
 # the package removes it, where no other package has it (rpm lets two
 # packages own one folder).
 owned=$(LC_ALL=C rpm -qlvp "$rpm" | awk '/^d/ { print $NF }' |
-    grep -Ev '/binary[-_]digits$|^/usr/lib/bash$' || true)
+    grep -Ev '^/usr/share/(doc|licenses)/binary-digits$|^/usr/lib/bash$' || true)
 if [ -n "$owned" ]; then
     echo "the RPM owns system folders: $owned"
     exit 1

@@ -1,7 +1,6 @@
-# Run by cpack after it has made a .deb. cpack writes its members
-# (debian-binary, control.tar.gz, data.tar.gz) with modes that follow the
-# builder's umask; this writes the archive again in ar's deterministic mode:
-# owner 0, mode 0644 and time 0 for every member, in the same order.
+# Run by cpack after it has made a .deb, whose members' modes follow the
+# umask: writes the archive again in ar's deterministic mode (owner 0, mode
+# 0644 and time 0 for every member), in the same order.
 foreach(deb IN LISTS CPACK_PACKAGE_FILES)
     set(members_dir ${deb}.members)
     file(REMOVE_RECURSE ${members_dir})

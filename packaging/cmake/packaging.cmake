@@ -1,22 +1,13 @@
-# Packages, made in the build directory: cpack -G DEB, cpack -G RPM, cpack -G
-# ZIP (Windows), and the source archive (target dist).
-# Reads what version.cmake sets, and the install rules.
-# Sets CPack's variables (CPACK_BINARY_DIGITS_* for the scripts that cpack
-# runs), includes CPack, and adds the target dist.
-# Every time stamp comes from SOURCE_DATE_EPOCH (cpack_project_config.cmake)
-# and no mode follows the builder's umask (cpack_stage.cmake), so that the
-# same sources give the same bytes.
+# Packages, made in the build folder: cpack -G DEB, RPM or ZIP (Windows),
+# and the source archive (target dist). Reads what version.cmake sets and
+# the install rules; sets CPack's variables (CPACK_BINARY_DIGITS_* for the
+# scripts cpack runs, which take every time from SOURCE_DATE_EPOCH and no
+# mode from the umask), includes CPack, and adds the target dist.
 set(BINARY_DIGITS_MAINTAINER "binary_digits maintainers <maintainers@binary-digits.invalid>"
     CACHE STRING "Maintainer of the Debian package, packager of the RPM, and their changelogs' signature")
 
-# The .deb and the .rpm put the tool in /usr: the staging script, the Debian
-# copyright file's place and the RPM's file list are written for it.
-# Refused here for a prefix given to configure, and by cpack for one given
-# to cpack -D (cpack_project_config.cmake).
-include(${CMAKE_CURRENT_LIST_DIR}/package_prefix.cmake)
-if(NOT WIN32)
-    binary_digits_refuse_package_prefix("${CPACK_PACKAGING_INSTALL_PREFIX}")
-endif()
+# Refuses a CPACK_PACKAGING_INSTALL_PREFIX other than /usr, as cpack does.
+include(${CMAKE_CURRENT_LIST_DIR}/cpack_project_config.cmake)
 
 set(CPACK_PACKAGE_NAME binary-digits) # Debian names allow no underscore
 set(CPACK_PACKAGE_VERSION ${BINARY_DIGITS_PACKAGE_VERSION})
@@ -51,19 +42,20 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BINARY_DIGITS_MAINTAINER}")
 # Depends comes from dpkg-shlibdeps, run by cpack_stage.cmake.
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
-# rpmbuild finds the dependencies; the system's own folders are left to the
-# system's packages; the packager is the Debian package's maintainer; no
-# build-id links (which would own /usr/lib/.build-id);
-# no builder's host name, and every time the source's.
+# rpmbuild finds the dependencies; not relocatable; the system's own folders
+# are left to the system's packages; the packager is the Debian package's
+# maintainer; no build-id links (which would own /usr/lib/.build-id); no
+# builder's host name, and every time the source's.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_AUTOREQPROV ON)
-set(CPACK_RPM_USER_FILELIST "%license /usr/${CMAKE_INSTALL_DOCDIR}/LICENSE")
-set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1)
+set(CPACK_PACKAGE_RELOCATABLE OFF)
+set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/${CPACK_PACKAGE_NAME}/LICENSE"
+    "%doc /usr/share/doc/${CPACK_PACKAGE_NAME}/CHANGELOG.md")
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 /usr/share/licenses)
 set(CPACK_RPM_PACKAGE_GROUP Applications/System)
-set(CPACK_BINARY_DIGITS_MAINTAINER "${BINARY_DIGITS_MAINTAINER}") # the changelog's
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${BINARY_DIGITS_MAINTAINER}
 %define _build_id_links none
 %define _buildhost reproducible
@@ -82,20 +74,11 @@ endif()
 set(CPACK_SOURCE_GENERATOR "")
 include(CPack)
 
-# The source archive is git's; an unpacked archive has no git to make one.
-if(BINARY_DIGITS_GIT_CHECKOUT)
-    add_custom_target(dist
-        COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
-            -DNAME=${PROJECT_NAME}-${BINARY_DIGITS_PACKAGE_VERSION}
-            -DVERSION=${BINARY_DIGITS_PACKAGE_VERSION} -DEPOCH=${BINARY_DIGITS_SOURCE_DATE_EPOCH}
-            -DOUTPUT_DIR=${PROJECT_BINARY_DIR}
-            -P ${CMAKE_CURRENT_LIST_DIR}/source_archive.cmake
-        COMMENT "Source archive ${PROJECT_NAME}-${BINARY_DIGITS_PACKAGE_VERSION}.tar.gz from git"
-        VERBATIM)
-else()
-    add_custom_target(dist
-        COMMAND ${CMAKE_COMMAND} -E echo
-            "dist: ${PROJECT_SOURCE_DIR} is not a git checkout, and the source archive is made from one"
-        COMMAND ${CMAKE_COMMAND} -E false
-        VERBATIM)
-endif()
+# The source archive is git's.
+add_custom_target(dist
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DGIT_CHECKOUT=${BINARY_DIGITS_GIT_CHECKOUT}
+        -DNAME=${PROJECT_NAME}-${BINARY_DIGITS_PACKAGE_VERSION}
+        -DVERSION=${BINARY_DIGITS_PACKAGE_VERSION} -DEPOCH=${BINARY_DIGITS_SOURCE_DATE_EPOCH}
+        -DOUTPUT_DIR=${PROJECT_BINARY_DIR} -P ${CMAKE_CURRENT_LIST_DIR}/source_archive.cmake
+    COMMENT "Source archive ${PROJECT_NAME}-${BINARY_DIGITS_PACKAGE_VERSION}.tar.gz from git"
+    VERBATIM)

@@ -1,10 +1,13 @@
-# The source archive NAME.tar.gz in OUTPUT_DIR: git archive of the checked-out
-# commit, under NAME/, so tracked files only, with EPOCH in
-# NAME/SOURCE_DATE_EPOCH and VERSION in NAME/PACKAGE_VERSION, for packages
-# built from it away from git. The same commit gives the same bytes, whatever
-# the builder's git settings. Takes SOURCE_DIR (a git checkout), NAME,
-# VERSION, EPOCH (the commit's time, unless the environment's
-# SOURCE_DATE_EPOCH chose another; see version.cmake) and OUTPUT_DIR.
+# The source archive OUTPUT_DIR/NAME.tar.gz: git archive of SOURCE_DIR's
+# checked-out commit under NAME/, with EPOCH (version.cmake's
+# SOURCE_DATE_EPOCH) in NAME/SOURCE_DATE_EPOCH and VERSION in
+# NAME/PACKAGE_VERSION, for builds away from git; the same commit gives the
+# same bytes, whatever the builder's git settings. GIT_CHECKOUT is OFF for
+# sources away from git, such as an unpacked archive, which cannot make one.
+if(NOT GIT_CHECKOUT)
+    message(NOTICE "dist: ${SOURCE_DIR} is not a git checkout, and the source archive is made from one")
+    message(FATAL_ERROR "no source archive")
+endif()
 execute_process(COMMAND git -C "${SOURCE_DIR}" status --porcelain --untracked-files=no
     OUTPUT_VARIABLE changes COMMAND_ERROR_IS_FATAL ANY)
 if(changes)
