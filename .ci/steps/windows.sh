@@ -7,6 +7,7 @@
 # imports, makes the ZIP, and, for the first target, builds the tests
 # without POSIX. Takes preset names to run only those, and then not the
 # POSIX check, which is of the code, the same for any target and path.
+# Last, the commands docs/platforms.md marks for it.
 # needs: +quick_start llvm
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
@@ -88,3 +89,19 @@ while read -r preset tests; do
         no_posix_checked=yes
     fi
 done < <(step_targets)
+
+# The commands docs/platforms.md marks for this step, after the x64
+# target's build, in this checkout (in .ci/run's clone, at a path with
+# blanks).
+if [ $# -eq 0 ] || [[ " $* " == *" windows "* ]]; then
+    awk '/<!-- run by the windows step/ { marked = 1; next }
+        marked && /^```/ { if (inside) { marked = inside = 0; print "" } else inside = 1; next }
+        inside' docs/platforms.md >"$posix/marked.sh"
+    [ -s "$posix/marked.sh" ] || { echo "docs/platforms.md marks no commands for this step"; exit 1; }
+    status=0
+    bash -e "$posix/marked.sh" >"$posix/marked.log" 2>&1 || status=$?
+    stop_wine build-windows
+    [ "$status" -eq 0 ] || { cat "$posix/marked.log"; exit 1; }
+    grep -E '^\[  PASSED  \]' "$posix/marked.log"
+    echo "docs/platforms.md: its marked commands hold in $PWD"
+fi

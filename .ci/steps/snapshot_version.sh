@@ -1,27 +1,29 @@
 #!/usr/bin/env bash
-# A shallow clone (git clone --depth 1) names a snapshot as a full clone
-# does, VERSION+git.YYYYMMDDHHMMSS.HASH after HEAD's commit time (UTC) and
-# hash, a valid Debian and RPM version after VERSION and before the next
-# release, whose manual page renders whole at 80 columns. A checkout that
-# git refuses to read (owned by another user) makes configure say why.
+# The checkout names its snapshot VERSION+git.YYYYMMDDHHMMSS.HASH after
+# HEAD's commit time (UTC) and hash, as a full clone does also where it is
+# shallow (.ci/run's clone is: git clone --depth 1), a valid Debian and RPM
+# version after VERSION and before the next release, whose manual page
+# renders whole at 80 columns. A checkout that git refuses to read (owned
+# by another user) makes configure say why.
 # needs: +quick_start git dpkg-dev rpm
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-git clone -q --depth 1 "file://$PWD" "$work/shallow"
 # Configured without GoogleTest, so that the manual page's test runs alone
 # (below) without the test programs built.
-cmake -S "$work/shallow" -B "$work/shallow/build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+cmake -S . -B build-snapshot -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
     -DBINARY_DIGITS_GOOGLETEST_SOURCE=/nonexistent >/dev/null
-version=$(sed -n 's/^VERSION=//p' "$work/shallow/build/version.txt")
+version=$(sed -n 's/^VERSION=//p' build-snapshot/version.txt)
 project=$(sed -n 's/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
 if grep -qx '## Unreleased' <(grep -m1 '^## ' CHANGELOG.md); then
     expected=$project+git.$(TZ=UTC git log -1 --date=format-local:%Y%m%d%H%M%S --format=%cd).$(git rev-parse --short=12 HEAD)
 else
     expected=$project
 fi
-echo "shallow clone: $version"
+kind=full
+[ "$(git rev-parse --is-shallow-repository)" = false ] || kind=shallow
+echo "$kind clone: $version"
 [ "$version" = "$expected" ] || { echo "expected $expected"; exit 1; }
 IFS=. read -r major minor patch <<<"$project"
 next=$major.$minor.$((patch + 1))
@@ -38,7 +40,7 @@ if [ "$version" != "$project" ]; then
     fi
     echo "sorts after $project and before $next, for Debian and RPM"
 fi
-ctest --test-dir "$work/shallow/build" -R '^manual_page' --output-on-failure -V | grep 'footer:'
+ctest --test-dir build-snapshot -R '^manual_page' --output-on-failure -V | grep 'footer:'
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: a checkout owned by another user needs root to make here"
