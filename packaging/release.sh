@@ -118,9 +118,9 @@ download() {
 
 # Each target of the table (cmake/targets.cmake) with a download. Its tool
 # is linked once, as it ships: stripped (the x64 .exe at install), without
-# the C++ library, on Linux static-pie, and configure's checks link as it
-# does, so that zig builds one C library for it. zig signs a macOS arm64
-# tool over every page after the link: nothing may strip or edit it then.
+# the C++ library, on Linux static-pie (-fPIE, which zig's toolchain file
+# gives the compiler too). zig signs a macOS arm64 tool over every page
+# after the link: nothing may strip or edit it then.
 while IFS=$'\t' read -r preset download system needs; do
     [ "$download" != - ] || continue
     zig_option=()
@@ -128,7 +128,7 @@ while IFS=$'\t' read -r preset download system needs; do
     # The toolchain family (packaging/components.toml), and the build's flags.
     stripped=-DCMAKE_EXE_LINKER_FLAGS="-s -nostdlib++"
     case $system:${#zig_option[@]} in
-        Linux:1) family=musl flags=(-DCMAKE_CXX_FLAGS=-fPIE "$stripped -fPIE") ;;
+        Linux:1) family=musl flags=("$stripped -fPIE") ;;
         Darwin:1) family=macos flags=("$stripped") ;;
         Windows:1) family=zig-windows flags=("$stripped") ;;
         Windows:0) family=mingw-w64 flags=() ;;

@@ -80,6 +80,14 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# The Linux tool is a static PIE (BINARY_DIGITS_STATIC, and every
+# download); the test programs and configure's checks are built
+# position-independent too, so that zig builds one C library for the
+# target, not a second one for them.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    set(CMAKE_CXX_FLAGS_INIT -fPIE)
+    set(CMAKE_EXE_LINKER_FLAGS_INIT -fPIE)
+endif()
 if(CMAKE_SYSTEM_NAME STREQUAL "Darwin")
     # CMake's rules for Apple ask the linker to be verbose (-Wl,-v) in the
     # compiler checks, which zig's linker refuses; this file undoes that.
