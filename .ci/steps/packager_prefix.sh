@@ -5,7 +5,11 @@
 # needs: +quick_start rpm
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
-build="build-packager-prefix"
+# rpmbuild takes no build folder whose path has a blank, as .ci/run's clone
+# has: the build goes where none is.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+build=$work/build-packager-prefix
 if out=$(cmake -S . -B "$build" -DBINARY_DIGITS_TESTS=OFF \
     -DCPACK_PACKAGING_INSTALL_PREFIX=/opt/binary_digits 2>&1); then
     echo "configured with CPACK_PACKAGING_INSTALL_PREFIX=/opt/binary_digits"

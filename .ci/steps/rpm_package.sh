@@ -8,11 +8,15 @@
 # needs: +quick_start rpm rpmlint
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
-cmake --preset release >/dev/null
-cmake --build --preset release
-rm -f build-release/*.rpm
-(cd build-release && cpack -G RPM)
-rpm=$(echo build-release/binary-digits-*.rpm)
+# rpmbuild takes no build folder whose path has a blank (CPack refuses one),
+# as .ci/run's clone has: the build goes where none is.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+build=$work/build-release
+cmake --preset release -B "$build" >/dev/null
+cmake --build "$build"
+(cd "$build" && cpack -G RPM)
+rpm=$(echo "$build"/binary-digits-*.rpm)
 rpm -qlvp "$rpm"
 rpm -qp --queryformat 'License: %{LICENSE}\nSummary: %{SUMMARY}\n' "$rpm"
 files=$(LC_ALL=C rpm -qlp "$rpm")
