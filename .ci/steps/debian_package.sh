@@ -1,18 +1,32 @@
 #!/usr/bin/env bash
-# Makes the Debian package from a Release build, checks what it holds and
-# that the tool and the bash builtin are hardened, and runs lintian on it:
-# any error or warning fails. The objects of both are marked for CET
-# (-fcf-protection=full); the linker keeps the marking only where the C
-# library's start files have it too (neither Debian 12's nor 13's do), and
-# only there does hardening-check's control-flow check apply.
+# Checks the release's Debian package (build-downloads/, which
+# release_downloads makes under umask 077), or where no release was made
+# from HEAD (a fresh Debian 13), one made here from the native build: what
+# it holds, modes that do not follow the umask (folders 0755, files 0644 or
+# 0755, its members 0644), that its tool and bash builtin are hardened, and
+# lintian on it: any error or warning fails. The objects of both (those of the native build, from
+# the same sources and flags) are marked for CET (-fcf-protection=full); the
+# linker keeps the marking only where the C library's start files have it
+# too (neither Debian 12's nor 13's do), and only there does
+# hardening-check's control-flow check apply.
 # needs: +quick_start dpkg-dev lintian devscripts python3-pyelftools
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
-cmake --preset release >/dev/null
-cmake --build --preset release
-rm -f build-release/*.deb
-(cd build-release && cpack -G DEB)
-deb=$(echo build-release/binary-digits_*.deb)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The native build (quick_start's build/, made here if missing), whose
+# objects are the tool's and the builtin's.
+[ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target binary_digits binary_digits_bash_builtin >/dev/null
+if downloads_from_head >/dev/null; then
+    deb=$(echo build-downloads/downloads/binary-digits_*.deb)
+else
+    echo "no release made from HEAD here: the package of the native build"
+    rm -f build/*.deb
+    (cd build && cpack -G DEB >/dev/null)
+    deb=$(echo build/binary-digits_*.deb)
+fi
+echo "$deb"
 contents=$(LC_ALL=C dpkg-deb -c "$deb")
 for path in ./usr/bin/binary_digits ./usr/lib/bash/binary_digits \
     ./usr/share/man/man1/binary_digits.1.gz \
@@ -20,7 +34,12 @@ for path in ./usr/bin/binary_digits ./usr/lib/bash/binary_digits \
     grep -q " $path\$" <<<"$contents" || { echo "package lacks $path"; exit 1; }
 done
 dpkg-deb -f "$deb" Package Version Section Depends
-mapfile -t objects < <(find build-release/app build-release/conversion -name '*.o')
+bad=$(awk '!/^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x) root\/root /' <<<"$contents")
+bad+=$(LC_ALL=C ar tv "$deb" | awk '!/^rw-r--r-- 0\/0 /')
+[ -z "$bad" ] || { echo "modes that follow the umask:"; echo "$bad"; exit 1; }
+echo "modes: folders 0755, files 0644 or 0755, members 0644"
+
+mapfile -t objects < <(find build/app build/conversion -name '*.o')
 /usr/bin/python3 .ci/lib/control_flow.py --require cet "${objects[@]}"
 echo "CET: the ${#objects[@]} objects of the tool and the builtin are marked"
 start_files=$(dirname "$(g++ -print-file-name=Scrt1.o)")
@@ -33,7 +52,8 @@ if [ "$(dpkg --print-architecture)" != arm64 ] &&
     { hardening-check --nobranchprotection /bin/true >/dev/null 2>&1 || [ $? -ne 2 ]; }; then
     checks+=(--nobranchprotection)
 fi
-hardening-check "${checks[@]}" build-release/binary_digits build-release/bash/binary_digits
+dpkg-deb -x "$deb" "$work/deb"
+hardening-check "${checks[@]}" "$work/deb/usr/bin/binary_digits" "$work/deb/usr/lib/bash/binary_digits"
 # Only the C library (the version this system's glibc gives its symbols:
 # download_checks holds the release's to what its tool needs), and no
 # package scripts (a shared object under /usr/lib once made cpack add

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Fresh machines, each a minimal Debian made by mmdebstrap (the mirror the
 # first of /etc/apt/sources.list.d/*.sources; needs root, for chroot): on
-# Debian 12, the README's install line and path as a user with sudo, what
-# .ci/run --quick installs, and the steps of on_debian_12; on Debian 13,
-# the quick tier and the steps of on_debian_13; on Debian 11, whose bash is
-# 5.1, the builtin's test. docs/checks.md says what each must show.
-# needs: +quick_start git mmdebstrap
+# Debian 12, the README's install line and path as a user with sudo, in
+# the release's source archive (release_downloads'), what .ci/run --quick
+# installs, and the steps of on_debian_12; on Debian 13, the quick tier and
+# the steps of on_debian_13; on Debian 11, whose bash is 5.1, the builtin's
+# test. docs/checks.md says what each must show.
+# needs: +release_downloads git mmdebstrap
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
+downloads_from_head
+# The release's source archive, binary_digits-VERSION.tar.gz, named as its
+# bill of materials is.
+sbom=$(echo build-downloads/downloads/binary_digits-*.cdx.json)
+archive=$(basename "$sbom" .cdx.json)
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: making and entering a chroot needs root"
     exit 0
@@ -82,17 +88,19 @@ echo "-- Debian 12, with the README's line: ${readme_packages[*]}"
 fresh bookworm
 packages "$root" >"$work/minimal"
 inside "$root" "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${readme_packages[*]}"
-# A user with sudo, and a clone of its own.
+# A user with sudo, and the release's source archive unpacked, away from git.
+cp "build-downloads/downloads/$archive.tar.gz" "$root/tmp/"
 inside "$root" "DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends sudo &&
     useradd -m builder && echo 'builder ALL=(ALL) NOPASSWD: ALL' >/etc/sudoers.d/builder &&
-    cp -a /src /home/builder/src && chown -R builder:builder /home/builder/src"
+    tar -xzf /tmp/$archive.tar.gz -C /home/builder && mv /home/builder/$archive /home/builder/src &&
+    chown -R builder:builder /home/builder/src"
 find "$root/usr/local" | LC_ALL=C sort >"$work/before"
 # shellcheck disable=SC2016 # the chroot's shell expands them
 as_user "$root" 'cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build &&
     [ "$(./build/binary_digits -10)" = 0110 ] &&
     ctest --test-dir build --no-tests=error --output-on-failure >/tmp/first.log; status=$?; cat /tmp/first.log
     [ "$status" = 0 ] && ! grep -E "Skipped|Not Run" /tmp/first.log'
-echo "Debian 12, as a user: $(grep 'tests passed' "$work/log"), none skipped"
+echo "Debian 12, as a user, in $archive: $(grep 'tests passed' "$work/log"), none skipped"
 # The user's own steps after sudo's, in the orders a person takes: cpack
 # after a sudo install and uninstall; an install into ~/.local after a sudo
 # install, which the sudo uninstall takes away too; an uninstall without
@@ -103,6 +111,8 @@ steps=(
     'man -l build/binary_digits.1 | grep -q "two.s complement"'
     'sudo cmake -P build/uninstall.cmake'
     'cd build && cpack -G DEB && cpack -G RPM'
+    "[ binary_digits-\$(dpkg-deb -f build/binary-digits_*.deb Version) = $archive ]"
+    '! cmake --build build --target dist >/tmp/dist.log 2>&1 && grep "is not a git checkout" /tmp/dist.log'
     'sudo cmake --install build --prefix /usr/local && cmake --install build --prefix ~/.local'
     'sudo cmake -P build/uninstall.cmake && [ ! -e ~/.local ]'
     'sudo cmake --install build --prefix /usr/local && ! cmake -P build/uninstall.cmake && [ -x /usr/local/bin/binary_digits ]'

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes the downloads with packaging/release.sh from a clone of HEAD into
-# build-downloads/downloads/, and records the commit they were made from in
-# build-downloads/commit; download_checks and reproducible_downloads then
-# check them, and each can be run again alone on what this step made.
+# build-downloads/downloads/, under umask 077, so that debian_package and
+# rpm_package can show that no mode in the packages follows it; records the
+# commit they were made from in build-downloads/commit. Those steps,
+# download_checks, reproducible_downloads and fresh_machines then check
+# them, and each can be run again alone on what this step made.
 # needs: +quick_start git zig dpkg-dev rpm g++-mingw-w64-x86-64-posix strip-nondeterminism llvm
 # needs: python3-pyelftools python3-pefile python3-macholib python3-license-expression
 # shellcheck source=SCRIPTDIR/../lib/common.sh
@@ -25,7 +27,7 @@ if [ -d "$cache/o" ]; then
         changed=$((changed + 1))
     done < <(find "$work/cache/o" -name libc.a -print0)
 fi
-ZIG_GLOBAL_CACHE_DIR=$work/cache "$work/clone/packaging/release.sh" "$PWD/build-downloads/downloads"
+(umask 077 && ZIG_GLOBAL_CACHE_DIR=$work/cache "$work/clone/packaging/release.sh" "$PWD/build-downloads/downloads")
 if [ "$changed" -eq 0 ]; then
     echo "SKIP: the changed cache: zig's cache ($cache) holds no libc.a to change"
 else

@@ -1,28 +1,24 @@
 #!/usr/bin/env bash
-# Makes the RPM from a Release build and checks its files (the tool, the
-# bash builtin, the manual page), that it is laid out as Fedora's packages
-# are (the license marked as one in /usr/share/licenses, the doc folder
-# named after the package, not relocatable), the folders it owns, that its
-# changelog is CHANGELOG.md's entry, and that rpmlint finds nothing but what
-# packaging/rpmlint.toml says stays.
-# needs: +quick_start rpm rpmlint
+# Checks the release's RPM (build-downloads/, which release_downloads makes
+# under umask 077): its files (the tool, the bash builtin, the manual
+# page), modes that do not follow that umask, that it is laid out as
+# Fedora's packages are (the license marked as one in /usr/share/licenses,
+# the doc folder named after the package, not relocatable), the folders it
+# owns, that its changelog is CHANGELOG.md's entry, and that rpmlint finds
+# nothing but what packaging/rpmlint.toml says stays.
+# needs: +release_downloads rpm rpmlint
 # shellcheck source=SCRIPTDIR/../lib/common.sh
 source "$(dirname "$0")/../lib/common.sh"
-# rpmbuild takes no build folder whose path has a blank (CPack refuses one),
-# as .ci/run's clone has: the build goes where none is.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-build=$work/build-release
-cmake --preset release -B "$build" >/dev/null
-cmake --build "$build"
-(cd "$build" && cpack -G RPM)
-rpm=$(echo "$build"/binary-digits-*.rpm)
+downloads_from_head
+rpm=$(echo build-downloads/downloads/binary-digits-*.rpm)
 rpm -qlvp "$rpm"
 rpm -qp --queryformat 'License: %{LICENSE}\nSummary: %{SUMMARY}\n' "$rpm"
 files=$(LC_ALL=C rpm -qlp "$rpm")
 for path in /usr/bin/binary_digits /usr/lib/bash/binary_digits /usr/share/man/man1/binary_digits.1.gz; do
     grep -qx "$path" <<<"$files" || { echo "RPM lacks $path"; exit 1; }
 done
+bad=$(LC_ALL=C rpm -qlvp "$rpm" | awk '!/^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x) +[0-9]+ root +root /')
+[ -z "$bad" ] || { echo "modes that follow the umask:"; echo "$bad"; exit 1; }
 licenses=$(LC_ALL=C rpm -qp --licensefiles "$rpm")
 [ "$licenses" = /usr/share/licenses/binary-digits/LICENSE ] ||
     { echo "the RPM's license files are: $licenses"; exit 1; }
