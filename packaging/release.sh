@@ -90,9 +90,9 @@ part() {
 # stripped as cpack strips it. Modes, owners, times and order are not the
 # builder's.
 download() {
-    local folder=${1%.zip} build=$work/$2 program stage
-    folder=${folder%.tar.gz} stage=$work/stage/${folder%.tar.gz}
-    if [ "${1##*.}" = zip ]; then
+    local kind=${1##*.} folder=${1%.zip} build=$work/$2 program stage
+    folder=${folder%.tar.gz} && stage=$work/stage/$folder
+    if [ "$kind" = zip ]; then
         quietly cmake --install "$build" --prefix "$stage" --strip
         program=binary_digits.exe
     else
@@ -104,7 +104,7 @@ download() {
     find "$build/$program.part/notices" -type f -exec cp {} "$stage/" \;
     { echo; cat "$build/$program.part/inside.txt"; } >>"$stage/README.txt"
     chmod -R u=rwX,go=rX "$stage"
-    if [ "${1##*.}" != zip ]; then
+    if [ "$kind" != zip ]; then
         tar -C "$work/stage" --sort=name --mtime="@$SOURCE_DATE_EPOCH" --owner=0 --group=0 \
             --numeric-owner --format=gnu -cf - "$folder" | gzip -9n >"$out/$1"
     else
