@@ -2,8 +2,8 @@
 # Builds with g++ --coverage, runs the tests and prints gcovr's line and
 # branch summary for app/ and conversion/; anything below 100% fails.
 # needs: +quick_start gcovr
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 cmake --preset coverage >/dev/null
 cmake --build --preset coverage
 find build-coverage -name '*.gcda' -delete

@@ -10,8 +10,8 @@
 # too (neither Debian 12's nor 13's do), and only there does
 # hardening-check's control-flow check apply.
 # needs: +quick_start dpkg-dev lintian devscripts python3-pyelftools
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The native build (quick_start's build/, made here if missing), whose
@@ -40,11 +40,11 @@ bad+=$(LC_ALL=C ar tv "$deb" | awk '!/^rw-r--r-- 0\/0 /')
 echo "modes: folders 0755, files 0644 or 0755, members 0644"
 
 mapfile -t objects < <(find build/app build/conversion -name '*.o')
-/usr/bin/python3 .ci/lib/control_flow.py --require cet "${objects[@]}"
+/usr/bin/python3 .ci/steps/lib/control_flow.py --require cet "${objects[@]}"
 echo "CET: the ${#objects[@]} objects of the tool and the builtin are marked"
 start_files=$(dirname "$(g++ -print-file-name=Scrt1.o)")
 checks=()
-/usr/bin/python3 .ci/lib/control_flow.py --require cet "$start_files"/{Scrt1,crti,crtn}.o >/dev/null || checks=(--nocfprotection)
+/usr/bin/python3 .ci/steps/lib/control_flow.py --require cet "$start_files"/{Scrt1,crti,crtn}.o >/dev/null || checks=(--nocfprotection)
 # Branch protection (BTI and PAC) is ARM64's; hardening-check 2.23.5 and
 # later (Debian 13's) look for it on every processor. An older one refuses
 # the option (status 2).

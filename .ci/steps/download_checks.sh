@@ -4,8 +4,8 @@
 # system below says, the packages, what the SBOM claims, sign.sh, and
 # release.sh's naming and refusals (docs/checks.md lists them all).
 # needs: +release_downloads minisign qemu-user nodejs npm python3-pyelftools
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 downloads_from_head
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -16,13 +16,13 @@ cp -R build-downloads/downloads "$work/downloads"
 sbom=$(echo "$work"/downloads/binary_digits-*.cdx.json)
 grep -q "  $(basename "$sbom")\$" "$work/downloads/SHA256SUMS" ||
     { echo "SHA256SUMS does not cover $(basename "$sbom")"; exit 1; }
-cyclonedx=$(.ci/lib/npm_install.sh .ci/lib/cyclonedx @cyclonedx/cyclonedx-library)
-NODE_PATH="$cyclonedx/node_modules" node .ci/lib/cyclonedx/validate.js "$sbom"
+cyclonedx=$(.ci/lib/npm_install.sh .ci/steps/lib/cyclonedx @cyclonedx/cyclonedx-library)
+NODE_PATH="$cyclonedx/node_modules" node .ci/steps/lib/cyclonedx/validate.js "$sbom"
 
 # notices DOWNLOAD: the notice files that the components the SBOM lists in
 # DOWNLOAD call for.
 notices() {
-    /usr/bin/python3 .ci/lib/downloads_sbom.py notices "$sbom" "$1"
+    /usr/bin/python3 .ci/steps/lib/downloads_sbom.py notices "$sbom" "$1"
 }
 
 # unpack FILE: unpacks the tarball FILE, which must hold one folder of its
@@ -43,7 +43,7 @@ unpack() {
         grep -qF "($notice)" "$work/$folder/README.txt" ||
             { echo "$folder/README.txt does not name $notice"; exit 1; }
     done
-    /usr/bin/python3 .ci/lib/downloads_sbom.py license_texts "$sbom" "$1" "$work/$folder"
+    /usr/bin/python3 .ci/steps/lib/downloads_sbom.py license_texts "$sbom" "$1" "$work/$folder"
     tool=$work/$folder/binary_digits
     echo "$1: $(LC_ALL=C file -b "$tool")"
 }
@@ -81,7 +81,7 @@ linux() {
     # the start files linked into the static tools carry no mark.
     local expected=none protections
     [ "$3" != aarch64 ] || expected=pac
-    protections=$(/usr/bin/python3 .ci/lib/control_flow.py "$tool")
+    protections=$(/usr/bin/python3 .ci/steps/lib/control_flow.py "$tool")
     [ "${protections##*: }" = "$expected" ] ||
         { echo "$1: control-flow protection '${protections##*: }', the CHANGELOG says '$expected'"; exit 1; }
     local launcher=$2
@@ -102,7 +102,7 @@ macos() {
         { echo "$tool is not a Mach-O $2 executable"; exit 1; }
     local minimum needed
     minimum=$(LC_ALL=C llvm-objdump --macho --private-headers "$tool" | awk '$1 == "minos" { print $2 }')
-    needed=$(/usr/bin/python3 .ci/lib/downloads_sbom.py requires "$sbom" "$1" | awk '$1 == "macOS" { print $2 }')
+    needed=$(/usr/bin/python3 .ci/steps/lib/downloads_sbom.py requires "$sbom" "$1" | awk '$1 == "macOS" { print $2 }')
     if [ -z "$minimum" ] || [ "$minimum" != "$needed" ]; then
         echo "$1: the tool asks for macOS '$minimum', the SBOM says it needs '$needed'"
         exit 1
@@ -112,7 +112,7 @@ macos() {
     echo "$1: macOS $minimum or later, as the SBOM and the README say"
     local required=
     [ "$2" != arm64 ] || required=required
-    /usr/bin/python3 .ci/lib/macho_signature.py "$tool" "$required"
+    /usr/bin/python3 .ci/steps/lib/macho_signature.py "$tool" "$required"
 }
 
 # windows FILE PROCESSOR: the ZIP holds the tool, README.txt, LICENSE and
@@ -130,7 +130,7 @@ windows() {
     done
     mkdir -p "$work/unzipped"
     (cd "$work/unzipped" && cmake -E tar xf "$work/downloads/$1")
-    /usr/bin/python3 .ci/lib/downloads_sbom.py license_texts "$sbom" "$1" "$work/unzipped/$top"
+    /usr/bin/python3 .ci/steps/lib/downloads_sbom.py license_texts "$sbom" "$1" "$work/unzipped/$top"
     exe=$work/unzipped/$top/binary_digits.exe
     windows_console "$exe" "$2"
     grep -qaF 'Note (En): Values exceeding the MAX or MIN limits' "$exe" ||
@@ -192,11 +192,11 @@ grep -q "glibc ${glibc#GLIBC_} or later" README.md ||
 # What the SBOM says the first Linux download holds; and that it names the bash
 # builtin of the .deb and the .rpm, by the hash of the file they hold.
 rpm2archive - <"$rpm" | tar -xzO ./usr/lib/bash/binary_digits >"$work/rpm-builtin"
-/usr/bin/python3 .ci/lib/downloads_sbom.py builtins "$sbom" "$(basename "$deb")" \
+/usr/bin/python3 .ci/steps/lib/downloads_sbom.py builtins "$sbom" "$(basename "$deb")" \
     "$work/deb/usr/lib/bash/binary_digits" "$(basename "$rpm")" "$work/rpm-builtin"
-/usr/bin/python3 .ci/lib/downloads_sbom.py start_files "$sbom" "$(basename "$deb")" "$(basename "$rpm")"
-/usr/bin/python3 .ci/lib/downloads_sbom.py metadata "$sbom" cmake/toolchains/zig/package-lock.json
-/usr/bin/python3 .ci/lib/downloads_sbom.py contents "$sbom" "$first_linux"
+/usr/bin/python3 .ci/steps/lib/downloads_sbom.py start_files "$sbom" "$(basename "$deb")" "$(basename "$rpm")"
+/usr/bin/python3 .ci/steps/lib/downloads_sbom.py metadata "$sbom" cmake/toolchains/zig/package-lock.json
+/usr/bin/python3 .ci/steps/lib/downloads_sbom.py contents "$sbom" "$first_linux"
 
 # The tripwire on each link (packaging/sbom.py part), on records as
 # link_record.sh writes them, with LLD's map: an archive that is neither

@@ -4,8 +4,8 @@
 # launcher that hands on how it ended (exec), and fails it through one that
 # exits with the shell's 141 instead.
 # needs: +quick_start
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake -S . -B build >/dev/null

@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # What CONTRIBUTING's "Your first change" gives a newcomer: the dev preset
-# builds and passes the whole suite, gdb started from another folder finds
+# builds with warnings as errors (its suite is the one quick_start runs,
+# and sanitizers runs it in Debug too), gdb started from another folder finds
 # the sources, and the target format puts a misformatted file right (in a
 # clone, so that this checkout is left as it is); .editorconfig's rules hold
 # for every tracked text file.
 # needs: +quick_start git gdb clang-format
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
-test_preset dev
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
+cmake --preset dev >/dev/null
+cmake --build --preset dev
+# The suite as the newcomer runs it: found by the test preset, run by quick_start.
+ctest --preset dev -N | grep -E "^Total Tests: [1-9]"
 listing=$(cd / && gdb -batch -ex 'list binary_digits::run_command_line' "$OLDPWD/build-dev/binary_digits" 2>&1)
 grep -q 'int run_command_line(int argc' <<<"$listing" ||
     { echo "gdb, started from /, did not find the sources:"; echo "$listing"; exit 1; }

@@ -4,8 +4,8 @@
 # presets, which configuring writes); and the docs in short pieces: no
 # paragraph or list item of more than 10 lines. Any finding fails.
 # needs: +quick_start clang clang-format clang-tidy git
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 git ls-files '*.cpp' '*.hpp' '*.c' | xargs clang-format --dry-run --Werror
 echo "clang-format: no findings"
 cmake --preset clang >/dev/null

@@ -5,15 +5,18 @@
 # the release's source archive (release_downloads'), what .ci/run --quick
 # installs, and the steps of on_debian_12; on Debian 13, the quick tier and
 # the steps of on_debian_13; on Debian 11, whose bash is 5.1, the builtin's
-# test. docs/checks.md says what each must show.
+# test. docs/checks.md says what each must show. Takes the releases to run
+# (12, 13, 11); all three without.
 # needs: +release_downloads git mmdebstrap
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
-downloads_from_head
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
+[ $# -gt 0 ] || set -- 12 13 11
+for release in "$@"; do
+    [[ $release == @(11|12|13) ]] || { echo "no fresh Debian $release here: 11, 12 or 13" >&2; exit 2; }
+done
+[[ " $* " != *" 12 "* ]] || downloads_from_head
 # The release's source archive, binary_digits-VERSION.tar.gz, named as its
 # bill of materials is.
-sbom=$(echo build-downloads/downloads/binary_digits-*.cdx.json)
-archive=$(basename "$sbom" .cdx.json)
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: making and entering a chroot needs root"
     exit 0
@@ -79,92 +82,108 @@ as_user() {
         { cat "$work/log"; exit 1; }
 }
 
-# Debian 13 and 11 are made while Debian 12 builds.
-bootstrap trixie &
-trixie=$!
-bootstrap bullseye &
-bullseye=$!
-echo "-- Debian 12, with the README's line: ${readme_packages[*]}"
-fresh bookworm
-packages "$root" >"$work/minimal"
-inside "$root" "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${readme_packages[*]}"
-# A user with sudo, and the release's source archive unpacked, away from git.
-cp "build-downloads/downloads/$archive.tar.gz" "$root/tmp/"
-inside "$root" "DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends sudo &&
-    useradd -m builder && echo 'builder ALL=(ALL) NOPASSWD: ALL' >/etc/sudoers.d/builder &&
-    tar -xzf /tmp/$archive.tar.gz -C /home/builder && mv /home/builder/$archive /home/builder/src &&
-    chown -R builder:builder /home/builder/src"
-find "$root/usr/local" | LC_ALL=C sort >"$work/before"
-# shellcheck disable=SC2016 # the chroot's shell expands them
-as_user "$root" 'cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build &&
-    [ "$(./build/binary_digits -10)" = 0110 ] &&
-    ctest --test-dir build --no-tests=error --output-on-failure >/tmp/first.log; status=$?; cat /tmp/first.log
-    [ "$status" = 0 ] && ! grep -E "Skipped|Not Run" /tmp/first.log'
-echo "Debian 12, as a user, in $archive: $(grep 'tests passed' "$work/log"), none skipped"
-# The user's own steps after sudo's, in the orders a person takes: cpack
-# after a sudo install and uninstall; an install into ~/.local after a sudo
-# install, which the sudo uninstall takes away too; an uninstall without
-# sudo after a sudo install, which fails and keeps the record for sudo's.
-steps=(
-    'sudo cmake --install build --prefix /usr/local && [ -x /usr/local/bin/binary_digits ]'
-    'ctest --test-dir build --no-tests=error --output-on-failure'
-    'man -l build/binary_digits.1 | grep -q "two.s complement"'
-    'sudo cmake -P build/uninstall.cmake'
-    'cd build && cpack -G DEB && cpack -G RPM'
-    "[ binary_digits-\$(dpkg-deb -f build/binary-digits_*.deb Version) = $archive ]"
-    '! cmake --build build --target dist >/tmp/dist.log 2>&1 && grep "is not a git checkout" /tmp/dist.log'
-    'sudo cmake --install build --prefix /usr/local && cmake --install build --prefix ~/.local'
-    'sudo cmake -P build/uninstall.cmake && [ ! -e ~/.local ]'
-    'sudo cmake --install build --prefix /usr/local && ! cmake -P build/uninstall.cmake && [ -x /usr/local/bin/binary_digits ]'
-    'sudo cmake -P build/uninstall.cmake && [ ! -e /usr/local/bin/binary_digits ]'
-)
-for step in "${steps[@]}"; do
-    as_user "$root" "$step"
-    echo "Debian 12, as a user: $step"
+# nested_summary: what the last `.ci/run` inside showed of its checks.
+nested_summary() {
+    grep -E '^[0-9]+/[0-9]+ Test +#|^[0-9]+% tests passed|^Total Test time' "$work/log"
+}
+
+debian_12() {
+    echo "-- Debian 12, with the README's line: ${readme_packages[*]}"
+    # The release's source archive, binary_digits-VERSION.tar.gz, named as its
+    # bill of materials is.
+    local sbom archive
+    sbom=$(echo build-downloads/downloads/binary_digits-*.cdx.json)
+    archive=$(basename "$sbom" .cdx.json)
+    fresh bookworm
+    packages "$root" >"$work/minimal"
+    inside "$root" "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${readme_packages[*]}"
+    # A user with sudo, and the release's source archive unpacked, away from git.
+    cp "build-downloads/downloads/$archive.tar.gz" "$root/tmp/"
+    inside "$root" "DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends sudo &&
+        useradd -m builder && echo 'builder ALL=(ALL) NOPASSWD: ALL' >/etc/sudoers.d/builder &&
+        tar -xzf /tmp/$archive.tar.gz -C /home/builder && mv /home/builder/$archive /home/builder/src &&
+        chown -R builder:builder /home/builder/src"
+    find "$root/usr/local" | LC_ALL=C sort >"$work/before"
+    # shellcheck disable=SC2016 # the chroot's shell expands them
+    as_user "$root" 'cmake -S . -B build -DCMAKE_BUILD_TYPE=Release && cmake --build build &&
+        [ "$(./build/binary_digits -10)" = 0110 ] &&
+        ctest --test-dir build --no-tests=error --output-on-failure >/tmp/first.log; status=$?; cat /tmp/first.log
+        [ "$status" = 0 ] && ! grep -E "Skipped|Not Run" /tmp/first.log'
+    echo "Debian 12, as a user, in $archive: $(grep 'tests passed' "$work/log"), none skipped"
+    # The user's own steps after sudo's, in the orders a person takes: cpack
+    # after a sudo install and uninstall; an install into ~/.local after a sudo
+    # install, which the sudo uninstall takes away too; an uninstall without
+    # sudo after a sudo install, which fails and keeps the record for sudo's.
+    steps=(
+        'sudo cmake --install build --prefix /usr/local && [ -x /usr/local/bin/binary_digits ]'
+        'ctest --test-dir build --no-tests=error --output-on-failure'
+        'man -l build/binary_digits.1 | grep -q "two.s complement"'
+        'sudo cmake -P build/uninstall.cmake'
+        'cd build && cpack -G DEB && cpack -G RPM'
+        "[ binary_digits-\$(dpkg-deb -f build/binary-digits_*.deb Version) = $archive ]"
+        '! cmake --build build --target dist >/tmp/dist.log 2>&1 && grep "is not a git checkout" /tmp/dist.log'
+        'sudo cmake --install build --prefix /usr/local && cmake --install build --prefix ~/.local'
+        'sudo cmake -P build/uninstall.cmake && [ ! -e ~/.local ]'
+        'sudo cmake --install build --prefix /usr/local && ! cmake -P build/uninstall.cmake && [ -x /usr/local/bin/binary_digits ]'
+        'sudo cmake -P build/uninstall.cmake && [ ! -e /usr/local/bin/binary_digits ]'
+    )
+    for step in "${steps[@]}"; do
+        as_user "$root" "$step"
+        echo "Debian 12, as a user: $step"
+        grep 'tests passed' "$work/log" || true
+    done
+    find "$root/usr/local" | LC_ALL=C sort | diff "$work/before" - ||
+        { echo "the README's install and uninstall changed /usr/local (above)"; exit 1; }
+    echo "Debian 12: the README's install and uninstall leave /usr/local as it was"
+    # What .ci/run --quick installs; its steps themselves run on this system
+    # in CI, and on a fresh Debian 13 below.
+    # shellcheck disable=SC2016 # the chroot's shell expands it
+    inside "$root" '.ci/lib/install_tools.sh $(bash .ci/run --list --quick)'
+    added=$(packages "$root" | LC_ALL=C comm -13 "$work/minimal" -)
+    echo "Debian 12: the README's packages and what .ci/run --quick installs: $(wc -l <<<"$added") packages"
+    [ "$(wc -l <<<"$added")" -le 150 ] || { echo "more than 150:"; echo "$added"; exit 1; }
+    if unwanted=$(grep -E -e '^(g\+\+|gcc|cpp)-[0-9]*-?[a-z0-9_]+-linux-gnu' -e 'mingw' -e '^wine' \
+        -e '^qemu' -e '^reprotest' <<<"$added"); then
+        echo "--quick installed what it does not need: $unwanted"
+        exit 1
+    fi
+    inside "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL bash .ci/run ${on_debian_12[*]}"
+    nested_summary
+    echo "Debian 12, fresh: the README's path and ${on_debian_12[*]} pass; .ci/run --quick installs no more than it needs"
+}
+
+debian_13() {
+    echo "-- Debian 13, .ci/run --quick and ${on_debian_13[*]}"
+    fresh trixie
+    inside "$root" "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends git"
+    # shellcheck disable=SC2016 # the chroot's shell expands it
+    inside "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL"' bash .ci/run $(bash .ci/run --list --quick) '"${on_debian_13[*]}"
+    nested_summary
+    echo "Debian 13, fresh: the quick tier and ${on_debian_13[*]} pass"
+}
+
+debian_11() {
+    echo "-- Debian 11, the bash builtin's test in its bash"
+    local oldest version
+    oldest=$(sed -n 's/^.*It works in bash \([0-9.]*\) (its tests pass in Debian 11.*$/\1/p' README.md)
+    [ -n "$oldest" ] || { echo "README.md names no oldest bash for the builtin"; exit 1; }
+    cmake -S . -B "$work/host" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$work/host" --target binary_digits_bash_builtin failing_fmemopen >/dev/null
+    cmake -S . -B "$work/static" -DCMAKE_BUILD_TYPE=Release -DBINARY_DIGITS_STATIC=ON \
+        -DBINARY_DIGITS_TESTS=OFF >/dev/null
+    cmake --build "$work/static" --target binary_digits >/dev/null
+    fresh bullseye
+    cp "$work/host/bash/binary_digits" "$root/builtin"
+    cp "$work/static/binary_digits" "$root/tool"
+    cp "$work/host/tests/libfailing_fmemopen.so" "$root/libfailing_fmemopen.so"
+    # shellcheck disable=SC2016 # the chroot's bash expands it
+    version=$(chroot "$root" bash -c 'echo "${BASH_VERSINFO[0]}.${BASH_VERSINFO[1]}"')
+    [ "$version" = "$oldest" ] || { echo "Debian 11's bash is $version, the README says $oldest"; exit 1; }
+    inside "$root" "bash tests/bash_builtin_test.sh /builtin /tool /libfailing_fmemopen.so"
+    tail -1 "$work/log"
+    echo "Debian 11: the builtin passes its test in bash $version"
+}
+
+for release in "$@"; do
+    "debian_$release"
 done
-find "$root/usr/local" | LC_ALL=C sort | diff "$work/before" - ||
-    { echo "the README's install and uninstall changed /usr/local (above)"; exit 1; }
-echo "Debian 12: the README's install and uninstall leave /usr/local as it was"
-# What .ci/run --quick installs; its steps themselves run on this system
-# in CI, and on a fresh Debian 13 below.
-# shellcheck disable=SC2016 # the chroot's shell expands it
-inside "$root" '.ci/lib/install_tools.sh $(bash .ci/run --list --quick)'
-added=$(packages "$root" | LC_ALL=C comm -13 "$work/minimal" -)
-echo "Debian 12: the README's packages and what .ci/run --quick installs: $(wc -l <<<"$added") packages"
-[ "$(wc -l <<<"$added")" -le 150 ] || { echo "more than 150:"; echo "$added"; exit 1; }
-if unwanted=$(grep -E -e '^(g\+\+|gcc|cpp)-[0-9]*-?[a-z0-9_]+-linux-gnu' -e 'mingw' -e '^wine' \
-    -e '^qemu' -e '^reprotest' <<<"$added"); then
-    echo "--quick installed what it does not need: $unwanted"
-    exit 1
-fi
-inside "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL bash .ci/run ${on_debian_12[*]}"
-sed -n '/^== time per step/,$p' "$work/log"
-
-echo "-- Debian 13, .ci/run --quick and ${on_debian_13[*]}"
-wait "$trixie" || { cat "$work/trixie.log"; exit 1; }
-fresh trixie
-inside "$root" "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends git"
-# shellcheck disable=SC2016 # the chroot's shell expands it
-inside "$root" "CMAKE_BUILD_PARALLEL_LEVEL=$CMAKE_BUILD_PARALLEL_LEVEL"' bash .ci/run $(bash .ci/run --list --quick) '"${on_debian_13[*]}"
-sed -n '/^== time per step/,$p' "$work/log"
-
-echo "-- Debian 11, the bash builtin's test in its bash"
-oldest=$(sed -n 's/^.*It works in bash \([0-9.]*\) (its tests pass in Debian 11.*$/\1/p' README.md)
-[ -n "$oldest" ] || { echo "README.md names no oldest bash for the builtin"; exit 1; }
-cmake -S . -B "$work/host" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$work/host" --target binary_digits_bash_builtin failing_fmemopen >/dev/null
-cmake -S . -B "$work/static" -DCMAKE_BUILD_TYPE=Release -DBINARY_DIGITS_STATIC=ON \
-    -DBINARY_DIGITS_TESTS=OFF >/dev/null
-cmake --build "$work/static" --target binary_digits >/dev/null
-wait "$bullseye" || { cat "$work/bullseye.log"; exit 1; }
-fresh bullseye
-cp "$work/host/bash/binary_digits" "$root/builtin"
-cp "$work/static/binary_digits" "$root/tool"
-cp "$work/host/tests/libfailing_fmemopen.so" "$root/libfailing_fmemopen.so"
-# shellcheck disable=SC2016 # the chroot's bash expands it
-version=$(chroot "$root" bash -c 'echo "${BASH_VERSINFO[0]}.${BASH_VERSINFO[1]}"')
-[ "$version" = "$oldest" ] || { echo "Debian 11's bash is $version, the README says $oldest"; exit 1; }
-inside "$root" "bash tests/bash_builtin_test.sh /builtin /tool /libfailing_fmemopen.so"
-tail -1 "$work/log"
-echo "Debian 11: the builtin passes its test in bash $version"
-echo "Debian 11, 12 and 13, fresh: the README's path and ${on_debian_12[*]} pass on 12, .ci/run --quick installs no more than it needs there; the quick tier and ${on_debian_13[*]} pass on 13; the builtin's test on 11"

@@ -4,8 +4,8 @@
 # A finding is kept in build-fuzz/findings/ and printed, escaped, before the
 # step fails.
 # needs: cmake clang libclang-rt-dev
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 runs=${FUZZ_RUNS:-2000000}
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz

@@ -4,8 +4,8 @@
 # _FORTIFY_SOURCE above 2, so the build must find that level 3 is not taken.
 # needs: +quick_start g++-11
 # releases: 12 (Debian 13 has no g++ 11)
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 test_preset gcc11
 # The tool's main.cpp was given level 2: its command in the compile
 # commands, which every generator writes (flags.make is the Makefile

@@ -4,6 +4,6 @@
 # what its "tests" say (the whole suite, or the tests that run the tool).
 # Takes preset names to run only those.
 # needs: +quick_start
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 test_step_targets "$@"

@@ -3,8 +3,8 @@
 # with zig; nothing here can run them, so the check is that each is a
 # Mach-O executable of the target's processor.
 # needs: cmake
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 while read -r preset tests; do
     test_target "$preset" "$tests"
     # The processor its toolchain file sets (the table reads it for a

@@ -3,8 +3,8 @@
 # paths, each into a build folder outside its sources at a different path:
 # the tools, debug information and all, must be the same bytes.
 # needs: +quick_start git
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # build SOURCE BUILD

@@ -3,8 +3,8 @@
 # configuring with a message that names it, as cpack -D does; /usr, said
 # aloud, makes the RPM as the default does.
 # needs: +quick_start rpm
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 # rpmbuild takes no build folder whose path has a blank, as .ci/run's clone
 # has: the build goes where none is.
 work=$(mktemp -d)

@@ -7,8 +7,8 @@
 # them, and each can be run again alone on what this step made.
 # needs: +quick_start git zig dpkg-dev rpm g++-mingw-w64-x86-64-posix strip-nondeterminism llvm
 # needs: python3-pyelftools python3-pefile python3-macholib python3-license-expression
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git clone -q . "$work/clone"

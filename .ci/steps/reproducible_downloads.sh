@@ -6,8 +6,8 @@
 # zig cache of its own, so what zig builds for each target (musl,
 # compiler_rt, MinGW-w64) is built again and compared too.
 # needs: +release_downloads reprotest diffoscope-minimal faketime disorderfs locales-all
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 downloads_from_head
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -7,8 +7,8 @@
 # owns, that its changelog is CHANGELOG.md's entry, and that rpmlint finds
 # nothing but what packaging/rpmlint.toml says stays.
 # needs: +release_downloads rpm rpmlint
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 downloads_from_head
 rpm=$(echo build-downloads/downloads/binary-digits-*.rpm)
 rpm -qlvp "$rpm"

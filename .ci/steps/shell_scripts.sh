@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Debian's shellcheck on every tracked shell script, and on every `run:`
-# of the hosted workflow, each with its shell (.ci/lib/workflow_scripts.py);
+# of the hosted workflow, each with its shell (.ci/steps/lib/workflow_scripts.py);
 # any finding fails, and so does a "shellcheck disable=" without its reason
 # on the same line ("# shellcheck disable=SC2086 # REASON"). First, a
 # workflow whose run: block leaves an `if` open must fail the check. Last,
 # docs/checks.md's table must name the steps .ci/run runs, in its order.
 # needs: git shellcheck python3 python3-yaml
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -16,7 +16,7 @@ trap 'rm -rf "$work"' EXIT
 check_workflows() {
     local out
     out=$(mktemp -d "$work/workflow.XXXXXX")
-    /usr/bin/python3 .ci/lib/workflow_scripts.py "$out" "$@"
+    /usr/bin/python3 .ci/steps/lib/workflow_scripts.py "$out" "$@"
     local scripts=("$out"/*.sh)
     [ -e "${scripts[0]}" ] || { echo "no shell script found in $*"; return 1; }
     shellcheck "${scripts[@]}"
@@ -70,11 +70,12 @@ done < <(targets toolchain)
 [ -z "$named" ] || { echo "scripts that name a target:"; echo "$named"; exit 1; }
 echo "no script names a target"
 
-# shellcheck disable=SC2016 # backquotes, as the table writes a step's name
+# shellcheck disable=SC2016 # backquotes, as the table writes a script's name
 table=$(sed -n 's/^| `\([a-z0-9_]*\)` |.*/\1/p' docs/checks.md)
-if [ "$table" != "$(bash .ci/run --list)" ]; then
-    echo "docs/checks.md's table of steps (<) is not .ci/run --list (>):"
-    diff <(echo "$table") <(bash .ci/run --list) || true
+checks=$(bash .ci/run --list 2>/dev/null | sed 's#/.*##' | awk '!seen[$0]++')
+if [ "$table" != "$checks" ]; then
+    echo "docs/checks.md's table of checks (<) is not .ci/run --list's scripts (>):"
+    diff <(echo "$table") <(echo "$checks") || true
     exit 1
 fi
-echo "docs/checks.md's table names every step, in order"
+echo "docs/checks.md's table names every check, in order"

@@ -6,8 +6,8 @@
 # renders whole at 80 columns. A checkout that git refuses to read (owned
 # by another user) makes configure say why.
 # needs: +quick_start git dpkg-dev rpm
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # Configured without GoogleTest, so that the manual page's test runs alone

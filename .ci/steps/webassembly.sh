@@ -4,8 +4,8 @@
 # (cmake/runners/wasi_run.sh); then runs the native command-line tests
 # (built here in build/) against the .wasm through the same runner.
 # needs: +quick_start
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 cmake -S . -B build >/dev/null
 cmake --build build --target command_line_test
 while read -r preset tests; do

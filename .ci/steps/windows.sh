@@ -9,8 +9,8 @@
 # POSIX check, which is of the code, the same for any target and path.
 # Last, the commands docs/platforms.md marks for it.
 # needs: +quick_start llvm
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 posix=$(mktemp -d)
 build=
 trap 'rm -rf "$posix"; [ -z "$build" ] || stop_wine "$build"' EXIT

@@ -2,8 +2,8 @@
 # A build that cannot find GoogleTest still builds the tool, and its test run
 # fails with a message naming GoogleTest instead of passing on what is left.
 # needs: +quick_start
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 build="build-no-googletest"
 cmake -S . -B "$build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
     -DBINARY_DIGITS_GOOGLETEST_SOURCE=/nonexistent | grep 'GoogleTest not found'

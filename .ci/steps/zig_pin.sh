@@ -7,8 +7,8 @@
 # naming the version it needs, while one named with -DBINARY_DIGITS_ZIG is
 # taken.
 # needs: cmake zig
-# shellcheck source=SCRIPTDIR/../lib/common.sh
-source "$(dirname "$0")/../lib/common.sh"
+# shellcheck source=SCRIPTDIR/lib/common.sh
+source "$(dirname "$0")/lib/common.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/bin"

@@ -1,10 +1,10 @@
 # shellcheck shell=bash
-# Sourced by .ci/run and every step in .ci/steps/: stops at the first
-# failing command, runs from the top of the checkout whatever the caller's
-# folder, and exports CMAKE_BUILD_PARALLEL_LEVEL, the number of parallel
-# jobs (every processor unless it is set; the one default of it here).
+# Sourced by every check in .ci/steps/: stops at the first failing
+# command, runs from the top of the checkout whatever the caller's folder,
+# and exports CMAKE_BUILD_PARALLEL_LEVEL, the number of parallel jobs
+# (every processor unless it is set; the one default of it here).
 set -euo pipefail
-cd "$(dirname "${BASH_SOURCE[0]}")/../.."
+cd "$(dirname "${BASH_SOURCE[0]}")/../../.."
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 # test_preset PRESET...: configures, builds and tests each preset of
@@ -71,33 +71,16 @@ test_target() {
 }
 
 # test_step_targets [PRESET...]: test_target for each target of the running
-# step, or only those named, two at a time: one target's configure, link
-# and emulated tests leave processors idle that the other's build takes.
-# Each one's output is shown when it ends, in the table's order.
+# step, or only those named; fails if there is none.
 test_step_targets() {
-    local preset tests logs pids=() names=() status=0 found=0
-    logs=$(mktemp -d)
-    # finish_oldest: waits for the oldest running target, shows its output.
-    finish_oldest() {
-        wait "${pids[0]}" || { status=1; echo "-- target ${names[0]} failed:"; }
-        cat "$logs/${names[0]}.log"
-        pids=("${pids[@]:1}")
-        names=("${names[@]:1}")
-    }
+    local preset tests found=0
     while read -r preset tests; do
         if [ $# -eq 0 ] || [[ " $* " == *" $preset "* ]]; then
-            [ "${#pids[@]}" -lt 2 ] || finish_oldest
-            (test_target "$preset" "$tests") >"$logs/$preset.log" 2>&1 &
-            pids+=("$!")
-            names+=("$preset")
+            test_target "$preset" "$tests" </dev/null
             found=$((found + 1))
         fi
     done < <(step_targets)
-    [ "$found" -gt 0 ] ||
-        { rm -rf "$logs"; echo "no target of this step: ${*:-(none in the table)}" >&2; return 2; }
-    while [ "${#pids[@]}" -gt 0 ]; do finish_oldest; done
-    rm -rf "$logs"
-    return "$status"
+    [ "$found" -gt 0 ] || { echo "no target of this step: ${*:-(none in the table)}" >&2; return 2; }
 }
 
 # windows_console PROGRAM PROCESSOR: PROGRAM is a Windows console program

@@ -36,7 +36,7 @@ from license_expression import get_spdx_licensing
 SPDX = get_spdx_licensing()
 # The notice file each component calls for, as the release's table of
 # components names it.
-with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "packaging", "components.toml"),
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "packaging", "components.toml"),
           "rb") as table:
     NOTICES = {row["name"]: row["notice"] for row in tomllib.load(table)["component"] if "notice" in row}
 
