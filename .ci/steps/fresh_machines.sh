@@ -15,8 +15,6 @@ for release in "$@"; do
     [[ $release == @(11|12|13) ]] || { echo "no fresh Debian $release here: 11, 12 or 13" >&2; exit 2; }
 done
 [[ " $* " != *" 12 "* ]] || downloads_from_head
-# The release's source archive, binary_digits-VERSION.tar.gz, named as its
-# bill of materials is.
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: making and entering a chroot needs root"
     exit 0
@@ -91,7 +89,7 @@ debian_12() {
     echo "-- Debian 12, with the README's line: ${readme_packages[*]}"
     # The release's source archive, binary_digits-VERSION.tar.gz, named as its
     # bill of materials is.
-    local sbom archive
+    local sbom archive steps step added unwanted
     sbom=$(echo build-downloads/downloads/binary_digits-*.cdx.json)
     archive=$(basename "$sbom" .cdx.json)
     fresh bookworm
