@@ -86,4 +86,4 @@ install "${targets[@]}"
 if [ "$zig" = yes ]; then
     echo "install_tools: zig $(cmake/toolchains/zig/install.sh)"
 fi
-echo "install_tools: what the steps need is there: $*"
+echo "install_tools: what the steps need is there${*:+: $*}"

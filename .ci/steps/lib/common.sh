@@ -31,10 +31,10 @@ target_field() {
 }
 
 # downloads_from_head: fails, saying why, unless build-downloads/ was made
-# from HEAD (by the step release_downloads).
+# from HEAD (by the check release_downloads).
 downloads_from_head() {
     [ "$(cat build-downloads/commit 2>/dev/null)" = "$(git rev-parse HEAD)" ] ||
-        { echo "build-downloads/ was not made from HEAD: run the step release_downloads first"; return 1; }
+        { echo "build-downloads/ was not made from HEAD: run the check release_downloads first"; return 1; }
 }
 
 # step_targets: "PRESET TESTS" for each target of the table whose step is
