@@ -83,7 +83,7 @@ as_user() {
 # nested_summary: what the last `.ci/run` inside showed of its checks: each
 # one's line, and the summary of each suite they ran (N: for check #N).
 nested_summary() {
-    grep -E '^[0-9]+/[0-9]+ Test +#|^([0-9]+: )?[0-9]+% tests passed|^Total Test time' "$work/log"
+    grep -E '^ *[0-9]+/[0-9]+ Test +#|^([0-9]+: )?[0-9]+% tests passed|^Total Test time' "$work/log"
 }
 
 debian_12() {
