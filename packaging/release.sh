@@ -29,7 +29,7 @@ for module in elftools pefile macholib license_expression; do
     "$python" -c "import $module" 2>/dev/null || missing+=("the Python module $module")
 done
 [ -f /usr/include/bash/builtins.h ] || missing+=("/usr/include/bash/builtins.h (bash-builtins)")
-[ ${#missing[@]} -eq 0 ] || refuse 2 "not found: ${missing[*]}; .ci/lib/install_tools.sh installs them (as root)"
+[ ${#missing[@]} -eq 0 ] || refuse 2 "not found: ${missing[*]}; .ci/run --install release_downloads installs them"
 # The pinned zig, checked whole: installed where it is missing, or the one
 # BINARY_DIGITS_ZIG names, which must be the same.
 zig=$("$source_dir/cmake/toolchains/zig/install.sh" ${BINARY_DIGITS_ZIG:+--check "$BINARY_DIGITS_ZIG"})

@@ -137,7 +137,7 @@ debian_12() {
     # What .ci/run --quick installs; its steps themselves run on this system
     # in CI, and on a fresh Debian 13 below.
     # shellcheck disable=SC2016 # the chroot's shell expands it
-    inside "$root" '.ci/lib/install_tools.sh $(bash .ci/run --list --quick)'
+    inside "$root" 'bash .ci/run --install --quick'
     added=$(packages "$root" | LC_ALL=C comm -13 "$work/minimal" -)
     echo "Debian 12: the README's packages and what .ci/run --quick installs: $(wc -l <<<"$added") packages"
     [ "$(wc -l <<<"$added")" -le 150 ] || { echo "more than 150:"; echo "$added"; exit 1; }
