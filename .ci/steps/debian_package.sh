@@ -4,11 +4,11 @@
 # from HEAD (a fresh Debian 13), one made here from the native build: what
 # it holds, modes that do not follow the umask (folders 0755, files 0644 or
 # 0755, its members 0644), that its tool and bash builtin are hardened, and
-# lintian on it: any error or warning fails. The objects of both (those of the native build, from
-# the same sources and flags) are marked for CET (-fcf-protection=full); the
-# linker keeps the marking only where the C library's start files have it
-# too (neither Debian 12's nor 13's do), and only there does
-# hardening-check's control-flow check apply.
+# lintian on it: any error or warning fails. The objects of both (those of
+# the native build, from the same sources and flags) are marked for CET
+# (-fcf-protection=full); the linker keeps the marking only where the C
+# library's start files have it too (neither Debian 12's nor 13's do), and
+# only there does hardening-check's control-flow check apply.
 # needs: +quick_start dpkg-dev lintian devscripts python3-pyelftools
 # shellcheck source=SCRIPTDIR/lib/common.sh
 source "$(dirname "$0")/lib/common.sh"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Debian's shellcheck on every tracked shell script, and on every `run:`
-# of the hosted workflow, each with its shell (.ci/steps/lib/workflow_scripts.py);
-# any finding fails, and so does a "shellcheck disable=" without its reason
-# on the same line ("# shellcheck disable=SC2086 # REASON"). First, a
-# workflow whose run: block leaves an `if` open must fail the check. Last,
-# docs/checks.md's table must name the steps .ci/run runs, in its order.
+# of the hosted workflow, each with its shell
+# (.ci/steps/lib/workflow_scripts.py); any finding fails, and so does a
+# "shellcheck disable=" without its reason on the same line ("# shellcheck
+# disable=SC2086 # REASON"). First, a workflow whose run: block leaves an
+# `if` open must fail the check. Last, docs/checks.md's table must name the
+# scripts of the checks .ci/run --list names, in its order.
 # needs: git shellcheck python3 python3-yaml
 # shellcheck source=SCRIPTDIR/lib/common.sh
 source "$(dirname "$0")/lib/common.sh"
