@@ -63,12 +63,13 @@ endif()
 # release. A shallow clone knows both; the name sorts after VERSION, before
 # the next release, and later commits after earlier ones (in Debian's and
 # RPM's order alike). A source archive records its version in
-# PACKAGE_VERSION.
+# PACKAGE_VERSION. Sources of no known commit are VERSION+git.0.unknown,
+# below every dated snapshot of VERSION.
 file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md top_entry REGEX "^## " LIMIT_COUNT 1)
 if(EXISTS ${PROJECT_SOURCE_DIR}/PACKAGE_VERSION)
     file(STRINGS ${PROJECT_SOURCE_DIR}/PACKAGE_VERSION BINARY_DIGITS_PACKAGE_VERSION LIMIT_COUNT 1)
 elseif(top_entry STREQUAL "## Unreleased")
-    set(BINARY_DIGITS_PACKAGE_VERSION ${PROJECT_VERSION}+snapshot)
+    set(BINARY_DIGITS_PACKAGE_VERSION ${PROJECT_VERSION}+git.0.unknown)
     if(BINARY_DIGITS_GIT_CHECKOUT)
         execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC ${BINARY_DIGITS_GIT} log -1
                 --no-show-signature --date=format-local:%Y%m%d%H%M%S --format=%cd.%H

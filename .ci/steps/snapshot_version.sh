@@ -3,8 +3,9 @@
 # HEAD's commit time (UTC) and hash, as a full clone does also where it is
 # shallow (.ci/run's clone is: git clone --depth 1), a valid Debian and RPM
 # version after VERSION and before the next release, whose manual page
-# renders whole at 80 columns. A checkout that git refuses to read (owned
-# by another user) makes configure say why.
+# renders whole at 80 columns; sources with no commit sort below it. A
+# checkout that git refuses to read (owned by another user) makes configure
+# say why.
 # needs: +quick_start git dpkg-dev rpm
 # shellcheck source=SCRIPTDIR/lib/common.sh
 source "$(dirname "$0")/lib/common.sh"
@@ -39,6 +40,19 @@ if [ "$version" != "$project" ]; then
         exit 1
     fi
     echo "sorts after $project and before $next, for Debian and RPM"
+    # Sources with neither git nor PACKAGE_VERSION: their version sorts
+    # after the release and below every dated snapshot.
+    mkdir "$work/unknown"
+    git ls-files -z | tar --null -T - -cf - | tar -x -C "$work/unknown"
+    cmake -S "$work/unknown" -B "$work/unknown-build" -DBINARY_DIGITS_TESTS=OFF >/dev/null
+    unknown=$(sed -n 's/^VERSION=//p' "$work/unknown-build/version.txt")
+    if ! dpkg --compare-versions "$unknown" gt "$project" ||
+        ! dpkg --compare-versions "$unknown" lt "$version" ||
+        [ "$(rpm_order "$unknown" "$project")" != 1 ] || [ "$(rpm_order "$unknown" "$version")" != -1 ]; then
+        echo "Debian or RPM does not sort $unknown, of sources with no commit, between $project and $version"
+        exit 1
+    fi
+    echo "sources with no commit: $unknown, after $project and before $version, for Debian and RPM"
 fi
 ctest --test-dir build-snapshot -R '^manual_page' --output-on-failure -V | grep 'footer:'
 
