@@ -115,11 +115,11 @@ macos() {
     /usr/bin/python3 .ci/steps/lib/macho_signature.py "$tool" "$required"
 }
 
-# windows FILE PROCESSOR: the ZIP holds the tool, README.txt, LICENSE and
-# the notices of what its SBOM entry says the .exe contains, with the text
-# of each license the SBOM names; the .exe is a
-# console program for PROCESSOR that holds our code (the usage note) and
-# imports only what Windows itself has.
+# windows FILE PROCESSOR: the ZIP holds the tool, README.txt (whose title
+# names the system), LICENSE and the notices of what its SBOM entry says
+# the .exe contains, with the text of each license the SBOM names; the .exe
+# is a console program for PROCESSOR that holds our code (the usage note)
+# and imports only what Windows itself has.
 windows() {
     local zip_listing notice top exe
     zip_listing=$(cd "$work" && cmake -E tar tf "$work/downloads/$1")
@@ -130,6 +130,10 @@ windows() {
     done
     mkdir -p "$work/unzipped"
     (cd "$work/unzipped" && cmake -E tar xf "$work/downloads/$1")
+    local system="Windows on ARM64"
+    [ "$2" != x86_64 ] || system="64-bit Windows on x64"
+    [ "$(head -n 1 "$work/unzipped/$top/README.txt")" = "binary_digits for $system" ] ||
+        { echo "$1: README.txt's title does not say $system"; exit 1; }
     /usr/bin/python3 .ci/steps/lib/downloads_sbom.py license_texts "$sbom" "$1" "$work/unzipped/$top"
     exe=$work/unzipped/$top/binary_digits.exe
     windows_console "$exe" "$2"
