@@ -283,8 +283,15 @@ def write(outdir, version, epoch, downloads, lock, *tool_versions):
             with open(os.path.join(folder, "part.json"), encoding="utf-8") as file:
                 facts = json.load(file)
             program_ref = f"{ref}#{suffix}"
+            # The builtin is compiled with bash's headers and runs in bash:
+            # as built, it is under bash's licence; its sources are MIT.
+            built = {} if suffix == "binary_digits" else {
+                "licenses": [{"expression": "GPL-3.0-or-later"}],
+                "description": f"{what}: this project's code, whose sources are under the MIT License, "
+                               "compiled with bash's headers for loadable builtins and run in bash, so "
+                               "under GPL-3.0-or-later as built"}
             parts.append(entry(program_ref, "application" if suffix == "binary_digits" else "library",
-                               {**ours, "description": what}, hashes=hashes(program)))
+                               {**ours, "description": what, **built}, hashes=hashes(program)))
             parts += [entry(f"{program_ref}#{linked['name']}", "library", linked) for linked in facts["contains"]]
             musl_refs += [f"{program_ref}#musl" for linked in facts["contains"] if linked["name"] == "musl"]
             needs = {f"external/{need['name']}" + (f"@{need['version']}" if need.get("version") else ""): need

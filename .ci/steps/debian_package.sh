@@ -3,13 +3,14 @@
 # release_downloads makes under umask 077), or where no release was made
 # from HEAD (a fresh Debian 13), one made here from the native build: what
 # it holds, modes that do not follow the umask (folders 0755, files 0644 or
-# 0755, its members 0644), that its tool and bash builtin are hardened, and
-# lintian on it: any error or warning fails. The objects of both (those of
+# 0755, its members 0644), that its copyright file puts the bash builtin
+# under GPL-3+, that its tool and bash builtin are hardened, and lintian on
+# it: any error or warning fails. The objects of both (those of
 # the native build, from the same sources and flags) are marked for CET
 # (-fcf-protection=full); the linker keeps the marking only where the C
 # library's start files have it too (neither Debian 12's nor 13's do), and
 # only there does hardening-check's control-flow check apply.
-# needs: +quick_start dpkg-dev lintian devscripts python3-pyelftools
+# needs: +quick_start dpkg-dev lintian devscripts python3-pyelftools python3-debian
 # shellcheck source=SCRIPTDIR/lib/common.sh
 source "$(dirname "$0")/lib/common.sh"
 work=$(mktemp -d)
@@ -34,6 +35,19 @@ for path in ./usr/bin/binary_digits ./usr/lib/bash/binary_digits \
     grep -q " $path\$" <<<"$contents" || { echo "package lacks $path"; exit 1; }
 done
 dpkg-deb -f "$deb" Package Version Section Depends
+# The bash builtin, built with bash's headers and run in bash, is under
+# bash's licence as built: the copyright file says so, in a paragraph of its
+# own, with a pointer to the GPL's text.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/binary-digits/copyright >"$work/copyright"
+/usr/bin/python3 -c 'import sys
+from debian.copyright import Copyright
+with open(sys.argv[1], encoding="utf-8") as file:
+    paragraph = Copyright(file).find_files_paragraph("usr/lib/bash/binary_digits")
+if paragraph is None or paragraph.license.synopsis != "GPL-3+":
+    sys.exit("the copyright file does not put the bash builtin under GPL-3+")' "$work/copyright"
+grep -q '/usr/share/common-licenses/GPL-3' "$work/copyright" ||
+    { echo "the copyright file does not point to the GPL's text"; exit 1; }
+echo "copyright: the bash builtin under GPL-3+, the rest under Expat"
 bad=$(awk '!/^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x) root\/root /' <<<"$contents")
 bad+=$(LC_ALL=C ar tv "$deb" | awk '!/^rw-r--r-- 0\/0 /')
 [ -z "$bad" ] || { echo "modes that follow the umask:"; echo "$bad"; exit 1; }

@@ -198,6 +198,20 @@ grep -q "glibc ${glibc#GLIBC_} or later" README.md ||
 rpm2archive - <"$rpm" | tar -xzO ./usr/lib/bash/binary_digits >"$work/rpm-builtin"
 /usr/bin/python3 .ci/steps/lib/downloads_sbom.py builtins "$sbom" "$(basename "$deb")" \
     "$work/deb/usr/lib/bash/binary_digits" "$(basename "$rpm")" "$work/rpm-builtin"
+# The same check fails on an SBOM that gives the builtin its sources' MIT.
+/usr/bin/python3 -c 'import json, sys
+bom = json.load(open(sys.argv[1]))
+for download in bom["components"]:
+    for part in download.get("components", []):
+        if part["bom-ref"].endswith("#bash-builtin"):
+            part["licenses"] = [{"license": {"id": "MIT"}}]
+json.dump(bom, open(sys.argv[2], "w"))' "$sbom" "$work/mit-builtin.cdx.json"
+if /usr/bin/python3 .ci/steps/lib/downloads_sbom.py builtins "$work/mit-builtin.cdx.json" \
+    "$(basename "$deb")" "$work/deb/usr/lib/bash/binary_digits" >"$work/log" 2>&1; then
+    echo "the builtins check passed an SBOM that gives the builtin the MIT License"
+    exit 1
+fi
+echo "the builtins check: $(tail -1 "$work/log")"
 /usr/bin/python3 .ci/steps/lib/downloads_sbom.py start_files "$sbom" "$(basename "$deb")" "$(basename "$rpm")"
 /usr/bin/python3 .ci/steps/lib/downloads_sbom.py metadata "$sbom" cmake/toolchains/zig/package-lock.json
 /usr/bin/python3 .ci/steps/lib/downloads_sbom.py contents "$sbom" "$first_linux"

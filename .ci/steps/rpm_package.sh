@@ -2,7 +2,8 @@
 # Checks the release's RPM (build-downloads/, which release_downloads makes
 # under umask 077): its files (the tool, the bash builtin, the manual
 # page), modes that do not follow that umask, that it is laid out as
-# Fedora's packages are (the license marked as one in /usr/share/licenses,
+# Fedora's packages are (the licenses marked as such in /usr/share/licenses,
+# the bash builtin's GPL-3.0-or-later among them and in the License tag,
 # the doc folder named after the package, not relocatable), the folders it
 # owns, that its changelog is CHANGELOG.md's entry, and that rpmlint finds
 # nothing but what packaging/rpmlint.toml says stays.
@@ -19,9 +20,13 @@ for path in /usr/bin/binary_digits /usr/lib/bash/binary_digits /usr/share/man/ma
 done
 bad=$(LC_ALL=C rpm -qlvp "$rpm" | awk '!/^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x) +[0-9]+ root +root /')
 [ -z "$bad" ] || { echo "modes that follow the umask:"; echo "$bad"; exit 1; }
+# The bash builtin, built with bash's headers and run in bash, is under
+# bash's licence as built, whose text the RPM carries too.
 licenses=$(LC_ALL=C rpm -qp --licensefiles "$rpm")
-[ "$licenses" = /usr/share/licenses/binary-digits/LICENSE ] ||
+[ "$licenses" = /usr/share/licenses/binary-digits/GPL-3$'\n'/usr/share/licenses/binary-digits/LICENSE ] ||
     { echo "the RPM's license files are: $licenses"; exit 1; }
+[ "$(rpm -qp --queryformat '%{LICENSE}' "$rpm")" = "MIT AND GPL-3.0-or-later" ] ||
+    { echo "the RPM's License tag does not give the builtin's GPL-3.0-or-later"; exit 1; }
 docs=$(LC_ALL=C rpm -qlp "$rpm" | grep '^/usr/share/doc/' || true)
 [ "$docs" = /usr/share/doc/binary-digits$'\n'/usr/share/doc/binary-digits/CHANGELOG.md ] ||
     { echo "the RPM's doc folder is not /usr/share/doc/binary-digits: $docs"; exit 1; }

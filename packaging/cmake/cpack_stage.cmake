@@ -52,6 +52,11 @@ if(CPACK_GENERATOR STREQUAL "DEB")
     string(REGEX REPLACE "^.*\nCopyright [^\n]*\n\n(.*[^\n])\n*$" "\\1" terms "${terms}")
     string(REPLACE "\n\n" "\n.\n" terms "${terms}")
     string(REPLACE "\n" "\n " terms " ${terms}")
+    # The bash builtin, as built, is under bash's licence.
+    if(EXISTS ${stage}/usr/lib/bash/binary_digits)
+        file(READ ${source}/packaging/debian/copyright-bash-builtin builtin)
+        string(APPEND terms "\n${builtin}")
+    endif()
     file(WRITE ${doc}/copyright "${copyright}${terms}\n")
     # The changelog entry in Debian's form, dated SOURCE_DATE_EPOCH.
     string(REPLACE "\n  " "\n    " log "\n${log}")
@@ -65,6 +70,16 @@ endif()
 if(CPACK_GENERATOR STREQUAL "RPM")
     # Laid out as Fedora's packages are: the licence in its own folder.
     file(COPY ${source}/LICENSE DESTINATION ${stage}/usr/share/licenses/${CPACK_PACKAGE_NAME})
+    # The bash builtin, as built, is under bash's licence, GPL-3.0-or-later,
+    # whose text Debian keeps in base-files.
+    if(EXISTS ${stage}/usr/lib/bash/binary_digits)
+        if(NOT EXISTS /usr/share/common-licenses/GPL-3)
+            message(FATAL_ERROR "/usr/share/common-licenses/GPL-3, the GPL's text for the RPM's "
+                "bash builtin, is missing (Debian: base-files)")
+        endif()
+        file(COPY_FILE /usr/share/common-licenses/GPL-3
+            ${stage}/usr/share/licenses/${CPACK_PACKAGE_NAME}/GPL-3)
+    endif()
     file(COPY ${source}/CHANGELOG.md DESTINATION ${doc})
     # The same entry as the RPM's %changelog, where rpmbuild expands macros.
     string(REPLACE "%" "%%" log "${log}")

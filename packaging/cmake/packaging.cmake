@@ -48,12 +48,20 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # builder's host name, and every time the source's.
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
+# The bash builtin, built with bash's headers (GPL-3.0-or-later) and run in
+# bash, is under that licence as built; the project's sources are MIT.
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
+if(binary_digits_bash_builtin)
+    set(CPACK_RPM_PACKAGE_LICENSE "MIT AND GPL-3.0-or-later")
+endif()
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_RPM_PACKAGE_AUTOREQPROV ON)
 set(CPACK_PACKAGE_RELOCATABLE OFF)
 set(CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/${CPACK_PACKAGE_NAME}/LICENSE"
     "%doc /usr/share/doc/${CPACK_PACKAGE_NAME}/CHANGELOG.md")
+if(binary_digits_bash_builtin)
+    list(APPEND CPACK_RPM_USER_FILELIST "%license /usr/share/licenses/${CPACK_PACKAGE_NAME}/GPL-3")
+endif()
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION /usr/share/man /usr/share/man/man1 /usr/share/licenses)
 set(CPACK_RPM_PACKAGE_GROUP Applications/System)
 set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${BINARY_DIGITS_MAINTAINER}

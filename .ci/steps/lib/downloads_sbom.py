@@ -6,7 +6,8 @@ download_checks:
       for, one a line (the names packaging/components.toml gives them)
   downloads_sbom.py builtins SBOM PACKAGE FILE [PACKAGE FILE]...
       checks that the SBOM lists the bash builtin of each package by the
-      hash of FILE, the builtin it holds, and says what that needs
+      hash of FILE, the builtin it holds, under GPL-3.0-or-later as built
+      (with bash's headers), and says what that needs
   downloads_sbom.py start_files SBOM PACKAGE...
       checks that glibc's start files in each package are under the LGPL
       with glibc's exception for linking, its text given, and carry no CPE
@@ -61,6 +62,9 @@ def builtins(bom, *pairs):
             digest = hashlib.sha256(file.read()).hexdigest()
         if {"alg": "SHA-256", "content": digest} not in part["hashes"]:
             sys.exit(f"the SBOM's bash builtin of {package} is not the one it holds")
+        if part.get("licenses") != [{"expression": "GPL-3.0-or-later"}]:
+            sys.exit(f"the SBOM's bash builtin of {package} is not under GPL-3.0-or-later, as built "
+                     f"with bash's headers: {part.get('licenses')}")
         needs = [d["dependsOn"] for d in bom["dependencies"] if d["ref"] == part["bom-ref"]]
         print(f"{package}: the bash builtin, needing {', '.join(needs[0])}")
 
