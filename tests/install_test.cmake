@@ -161,9 +161,10 @@ endif()
 
 # More installs: into a prefix that the install makes, two folders deep;
 # into one whose name holds what a pattern or a CMake list would read,
-# beside another package's files; into one with a UTF-8 letter, beside
-# another install of ours in the prefix that its ASCII letters spell; and
-# into a relative prefix, which is taken from where the command runs.
+# where another package then puts files into folders that our install
+# made; into one with a UTF-8 letter, beside another install of ours in the
+# prefix that its ASCII letters spell; and into a relative prefix, which is
+# taken from where the command runs.
 install_into("${PREFIX}/made/by_install")
 if(NOT result EQUAL 0)
     fail("cmake --install into a new prefix failed (${result}):\n${out}")
@@ -173,10 +174,6 @@ if(CMAKE_HOST_WIN32)
 else()
     set(odd "${PREFIX}-odd/My [work] *?'\"x/.local")
 endif()
-set(others lib/python3/other.py share/doc/otherpkg/README)
-foreach(file IN LISTS others)
-    file(WRITE "${odd}/${file}" "another package's\n")
-endforeach()
 set(andr "${PREFIX}-utf8/andr")
 foreach(file IN LISTS expected)
     cmake_path(GET file PARENT_PATH folder)
@@ -187,6 +184,9 @@ foreach(prefix IN ITEMS "${odd}" "${andr}é")
     if(NOT result EQUAL 0 OR NOT EXISTS "${prefix}/${license}")
         fail("cmake --install into '${prefix}' failed (${result}):\n${out}")
     endif()
+endforeach()
+foreach(file IN ITEMS lib/python3/other.py share/doc/otherpkg/README)
+    file(WRITE "${odd}/${file}" "another package's\n")
 endforeach()
 file(MAKE_DIRECTORY "${PREFIX}-cwd")
 install_into(rel WORKING_DIRECTORY "${PREFIX}-cwd")
