@@ -122,7 +122,24 @@ def licenses(row):
     return [{"expression": row["license"]}]
 
 
-def component(row, inputs, packages, zig, zig_version):
+def licence_parts(row, members, machine):
+    """The parts of ROW (its table's "parts") whose code the link took in:
+    their members, of a program for one of their machines."""
+    return [part for part in row.get("parts", [])
+            if machine in part["machines"] and members & set(part["members"])]
+
+
+def source_header(path):
+    """The first comment of the source PATH, where its copyright and its
+    licence stand, without its comment marks."""
+    with open(path, encoding="utf-8") as file:
+        text = file.read()
+    comment = text[text.index("/*") + 2:text.index("*/")]
+    lines = (re.sub(r"^ ?\* ?", "", line).rstrip() for line in comment.splitlines())
+    return "\n".join(lines).strip("\n") + "\n"
+
+
+def component(row, inputs, packages, zig, zig_version, parts):
     facts = {"zig": zig_version, "package": "", "deb_version": "", "arch": ""}
     if "packages" in row:
         facts["package"] = min(packages[os.path.realpath(name)] for name in inputs)
@@ -134,6 +151,9 @@ def component(row, inputs, packages, zig, zig_version):
         with open(os.path.join(os.path.dirname(zig), row["version"]), encoding="utf-8") as file:
             text = file.read()
         facts["version"] = ".".join(re.search(pattern, text).group(1) for pattern in row["version_patterns"])
+    # The licence of what the link took: the row's, and its parts' taken in.
+    row = {**row, "license": " AND ".join([row["license"]] + [part["license"] for part in parts])}
+    facts["parts"] = "".join(f", and {part['summary']}" for part in parts)
     return {"name": row["name"], "version": facts["version"], "licenses": licenses(row),
             **{key: row[key].format(**facts) for key in ("description", "purl", "cpe", "notice", "summary")
                if key in row}}
@@ -229,18 +249,25 @@ def part(family, program, record, build, outdir, bash=""):
     if not has_map and not linked and family != "macos":
         sys.exit(f"sbom: {record} shows no component linked into {program}: is it the tool's link?")
     zig_version = run(zig, "version") if zig and any("files" in row for row in linked) else ""
-    contains = [component(row, sorted(name for name, _ in taken if found[name] is row), packages, zig, zig_version)
-                for row in linked]
+    with open(program, "rb") as file:
+        machine = ELFFile(file)["e_machine"] if file.read(4) == b"\x7fELF" else None
+    parts = [licence_parts(row, {member for name, member in taken if found[name] is row}, machine)
+             for row in linked]
+    contains = [component(row, sorted(name for name, _ in taken if found[name] is row), packages, zig, zig_version,
+                          row_parts) for row, row_parts in zip(linked, parts)]
     os.makedirs(os.path.join(outdir, "notices"), exist_ok=True)
-    for row, entry in zip(linked, contains):
+    for row, entry, row_parts in zip(linked, contains, parts):
         texts = []
         for name in row.get("notice_files", []):
             with open(os.path.join(os.path.dirname(zig), name), encoding="utf-8") as file:
                 texts.append((name, file.read().rstrip("\n") + "\n"))
+        # Each part under other terms, by its source's own header.
+        texts += [(part["source"], source_header(os.path.join(os.path.dirname(zig), part["source"])))
+                  for part in row_parts]
         if texts:
             with open(os.path.join(outdir, "notices", row["notice"]), "w", encoding="utf-8") as out:
                 out.write(texts[0][1] if len(texts) == 1 else "\n".join(
-                    f"{'=' * 76}\n{name}, of zig {entry['version']}:\n{'=' * 76}\n\n{text}" for name, text in texts))
+                    f"{'=' * 76}\n{name}, of zig {zig_version}:\n{'=' * 76}\n\n{text}" for name, text in texts))
     needs = requires(program, bash)
     with open(os.path.join(outdir, "part.json"), "w", encoding="utf-8") as out:
         json.dump({"contains": contains, "requires": needs}, out, indent=2, sort_keys=True)

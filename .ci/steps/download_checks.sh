@@ -51,10 +51,16 @@ unpack() {
 # linux FILE EMULATOR PROCESSOR: the Linux tool of FILE is static-pie and
 # passes the native command-line tests, run under EMULATOR ("-" for none);
 # for a 32-bit ARM PROCESSOR (armv6, armv7), its ARM attributes name that
-# architecture, and VFP, and no NEON (Advanced SIMD), which neither needs;
-# its control-flow protection is what the CHANGELOG says.
+# architecture, and VFP, and no NEON (Advanced SIMD), which neither needs,
+# and the SBOM gives its musl the BSD-2-Clause of the ARM memcpy besides
+# MIT, which alone is every other's; its control-flow protection is what
+# the CHANGELOG says.
 linux() {
     unpack "$1"
+    local musl expected_musl="musl [^ ]+ \(MIT\) "
+    [[ $3 != armv[0-9]* ]] || expected_musl="musl [^ ]+ \(MIT, BSD-2-Clause\) "
+    musl=$(/usr/bin/python3 .ci/steps/lib/downloads_sbom.py contents "$sbom" "$1" | grep '^  musl ')
+    grep -Eq "^  $expected_musl" <<<"$musl" || { echo "$1: the SBOM gives$musl"; exit 1; }
     if [[ $3 == armv[0-9]* ]]; then
         local attributes
         attributes=$(LC_ALL=C readelf -A "$tool")
@@ -219,7 +225,10 @@ echo "the builtins check: $(tail -1 "$work/log")"
 # The tripwire on each link (packaging/sbom.py part), on records as
 # link_record.sh writes them, with LLD's map: an archive that is neither
 # ours nor a component's fails, naming it, and so does musl's iconv taken
-# in; the same record with neither passes, for the first Linux tool.
+# in; the same record with neither passes, for the first Linux tool. And
+# musl's licence follows what the map shows taken: memcpy.o gives it
+# BSD-2-Clause besides MIT, with that licence's text in its notice, for a
+# 32-bit ARM tool alone.
 trip=$work/tripwire
 mkdir -p "$trip/cache/o/1" "$trip/build/app/CMakeFiles/binary_digits.dir" "$trip/build/app/extra"
 touch "$trip/cache/o/1/libc.a" "$trip/build/app/CMakeFiles/binary_digits.dir/main.cpp.o" \
@@ -228,12 +237,16 @@ touch "$trip/cache/o/1/libc.a" "$trip/build/app/CMakeFiles/binary_digits.dir/mai
 map_row() {
     printf '%16x %16x %8x %5d         %s:(.text)\n' 4096 4096 16 4 "$1"
 }
-for fault in archive iconv none; do
+armv7_tool=$work/binary_digits-$version-armv7-linux-musleabihf/binary_digits
+for fault in archive iconv none memcpy arm-memcpy; do
     extra=
     member=exit.o
+    program=$work/${first_linux%.tar.gz}/binary_digits
     case $fault in
         archive) extra=extra/libextra.a expected="family musl: $trip/build/app/extra/libextra.a" ;;
         iconv) member=iconv.o expected="musl's iconv (libc.a(iconv.o)) is linked into" ;;
+        memcpy) member=memcpy.o ;;
+        arm-memcpy) member=memcpy.o program=$armv7_tool ;;
     esac
     { echo "$trip/build/app"
       echo "ld.lld -pie -o ../binary_digits CMakeFiles/binary_digits.dir/main.cpp.o $extra $trip/cache/o/1/libc.a"
@@ -242,11 +255,28 @@ for fault in archive iconv none; do
       map_row "$trip/cache/o/1/libc.a($trip/cache/o/2/$member)"
     } >"$trip/record"
     if ZIG_GLOBAL_CACHE_DIR=$trip/cache BINARY_DIGITS_ZIG=$(cmake/toolchains/zig/install.sh) \
-        /usr/bin/python3 packaging/sbom.py part musl "$work/${first_linux%.tar.gz}/binary_digits" \
+        /usr/bin/python3 packaging/sbom.py part musl "$program" \
         "$trip/record" "$trip/build" "$trip/part-$fault" >"$trip/log" 2>&1; then
-        [ "$fault" = none ] || { echo "the tripwire let the link record with $fault through"; exit 1; }
-        echo "the tripwire passes the record of a link of ours and musl's alone"
-    elif [ "$fault" = none ] || ! grep -qF "$expected" "$trip/log"; then
+        case $fault in
+            none) echo "the tripwire passes the record of a link of ours and musl's alone" ;;
+            memcpy | arm-memcpy)
+                licence=$(/usr/bin/python3 -c 'import json, sys
+part = json.load(open(sys.argv[1]))["contains"][0]
+print(" AND ".join(entry["license"]["id"] for entry in part["licenses"]))' "$trip/part-$fault/part.json")
+                expected_licence=MIT
+                [ "$fault" = memcpy ] || expected_licence="MIT AND BSD-2-Clause"
+                [ "$licence" = "$expected_licence" ] ||
+                    { echo "musl's licence, with $member taken by $program: $licence"; exit 1; }
+                if [ "$fault" = arm-memcpy ] &&
+                    ! grep -qF 'Copyright (C) 2008 The Android Open Source Project' \
+                        "$trip/part-$fault/notices/LICENSE.musl"; then
+                    echo "LICENSE.musl of an ARM tool that holds the ARM memcpy lacks its copyright"
+                    exit 1
+                fi
+                echo "musl's licence, with $member taken by $(basename "$(dirname "$program")"): $licence" ;;
+            *) echo "the tripwire let the link record with $fault through"; exit 1 ;;
+        esac
+    elif [[ " none memcpy arm-memcpy " == *" $fault "* ]] || ! grep -qF "$expected" "$trip/log"; then
         cat "$trip/log"
         exit 1
     else
