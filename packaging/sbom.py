@@ -260,14 +260,23 @@ def part(family, program, record, build, outdir, bash=""):
         texts = []
         for name in row.get("notice_files", []):
             with open(os.path.join(os.path.dirname(zig), name), encoding="utf-8") as file:
-                texts.append((name, file.read().rstrip("\n") + "\n"))
+                text = file.read()
+            # A file's part: what comes before the line notice_ends names,
+            # and the rule of "=" above it.
+            if end := row.get("notice_ends", {}).get(name):
+                text = re.sub(r"\n=+\s*$", "", text[:text.index("\n" + end + "\n")].rstrip())
+            texts.append((name, text.rstrip("\n") + "\n"))
         # Each part under other terms, by its source's own header.
         texts += [(part["source"], source_header(os.path.join(os.path.dirname(zig), part["source"])))
                   for part in row_parts]
         if texts:
+            # The lead, where the row has one, says what the notice holds.
+            lead = ""
+            if "notice_lead" in row:
+                lead = textwrap.fill(row["notice_lead"].format(zig=zig_version), 76) + "\n\n"
             with open(os.path.join(outdir, "notices", row["notice"]), "w", encoding="utf-8") as out:
-                out.write(texts[0][1] if len(texts) == 1 else "\n".join(
-                    f"{'=' * 76}\n{name}, of zig {zig_version}:\n{'=' * 76}\n\n{text}" for name, text in texts))
+                out.write(lead + (texts[0][1] if len(texts) == 1 else "\n".join(
+                    f"{'=' * 76}\n{name}, of zig {zig_version}:\n{'=' * 76}\n\n{text}" for name, text in texts)))
     needs = requires(program, bash)
     with open(os.path.join(outdir, "part.json"), "w", encoding="utf-8") as out:
         json.dump({"contains": contains, "requires": needs}, out, indent=2, sort_keys=True)

@@ -28,8 +28,8 @@ notices() {
 # unpack FILE: unpacks the tarball FILE, which must hold one folder of its
 # own name with the tool, its manual page, LICENSE, README.txt and the
 # notices of what its SBOM entry says the tool contains, each named in
-# README.txt and holding the text of each license the SBOM names for it;
-# sets tool.
+# README.txt and holding the text of each license the SBOM names for it
+# (compiler_rt's naming it, and no other library's licence); sets tool.
 unpack() {
     local tarball=$work/downloads/$1 folder listing expected notice
     folder=$(basename "$tarball" .tar.gz)
@@ -44,8 +44,22 @@ unpack() {
             { echo "$folder/README.txt does not name $notice"; exit 1; }
     done
     /usr/bin/python3 .ci/steps/lib/downloads_sbom.py license_texts "$sbom" "$1" "$work/$folder"
+    compiler_rt_notice "$work/$folder"
     tool=$work/$folder/binary_digits
     echo "$1: $(LC_ALL=C file -b "$tool")"
+}
+
+# compiler_rt_notice FOLDER: the download unpacked in FOLDER, where it has
+# LICENSE.compiler_rt, names compiler_rt there and carries no other
+# library's licence (zig ships the LLVM Project's only in its libraries').
+compiler_rt_notice() {
+    local notice=$1/LICENSE.compiler_rt
+    [ -f "$notice" ] || return 0
+    if ! grep -q "^compiler_rt, zig's compiler run-time library" "$notice" ||
+        grep -q 'library is dual licensed' "$notice"; then
+        echo "$notice does not name compiler_rt, or carries another library's licence"
+        exit 1
+    fi
 }
 
 # linux FILE EMULATOR PROCESSOR: the Linux tool of FILE is static-pie and
@@ -141,6 +155,7 @@ windows() {
     [ "$(head -n 1 "$work/unzipped/$top/README.txt")" = "binary_digits for $system" ] ||
         { echo "$1: README.txt's title does not say $system"; exit 1; }
     /usr/bin/python3 .ci/steps/lib/downloads_sbom.py license_texts "$sbom" "$1" "$work/unzipped/$top"
+    compiler_rt_notice "$work/unzipped/$top"
     exe=$work/unzipped/$top/binary_digits.exe
     windows_console "$exe" "$2"
     grep -qaF 'Note (En): Values exceeding the MAX or MIN limits' "$exe" ||
