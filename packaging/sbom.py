@@ -7,7 +7,7 @@ packaging/release.sh (docs/releasing.md says what each reads):
       took in and what PROGRAM needs (OUTDIR/part.json), their notices (OUTDIR/notices/)
       and README.txt's section on them (OUTDIR/inside.txt)
   sbom.py write OUTDIR VERSION SOURCE_DATE_EPOCH DOWNLOADS LOCK NAME=VERSION...
-      writes OUTDIR/binary_digits-VERSION.cdx.json (CycloneDX 1.6) for the
+      writes OUTDIR/binary_digits-VERSION.cdx.json (CycloneDX 1.7) for the
       downloads DOWNLOADS lists (a line each: name, then each program's path
       and part folder), with the tools that made them and LOCK's zig
 """
@@ -162,7 +162,8 @@ def component(row, inputs, packages, zig, zig_version, parts):
 def requires(program, bash):
     """What PROGRAM needs of the system, as it says: glibc's newest symbol
     version, the DLLs it imports, or macOS's version and its libraries;
-    and bash, where given as VERSION,MINIMUM."""
+    and bash, where given as VERSION,MINIMUM. Each gives the oldest version
+    it takes ("minimum"), none the version of anything shipped."""
     with open(program, "rb") as file:
         magic = file.read(4)
     needs = []
@@ -172,8 +173,7 @@ def requires(program, bash):
             glibc = sorted((aux.name[6:] for _, auxes in (section.iter_versions() if section else [])
                             for aux in auxes if aux.name.startswith("GLIBC_2")),
                            key=lambda version: [int(number) for number in version.split(".")])
-        needs += [{"name": "glibc", "version": glibc[-1], "licenses": [{"expression": "LGPL-2.1-or-later"}],
-                   "cpe": f"cpe:2.3:a:gnu:glibc:{glibc[-1]}:*:*:*:*:*:*:*",
+        needs += [{"name": "glibc", "minimum": glibc[-1], "licenses": [{"expression": "LGPL-2.1-or-later"}],
                    "description": f"the C library it loads, {glibc[-1]} or later; the system provides it"}
                   ] if glibc else []
     elif magic[:2] == b"MZ":
@@ -189,8 +189,7 @@ def requires(program, bash):
                 # minos is X.Y.Z, one number in each of its 16, 8 and 8 bits.
                 version = ".".join(map(str, [data.minos >> 16, data.minos >> 8 & 0xFF]
                                        + ([data.minos & 0xFF] if data.minos & 0xFF else [])))
-                needs.append({"name": "macOS", "version": version, "type": "operating-system",
-                              "cpe": f"cpe:2.3:o:apple:macos:{version}:*:*:*:*:*:*:*",
+                needs.append({"name": "macOS", "minimum": version, "type": "operating-system",
                               "description": f"the system the tool runs on, macOS {version} or later "
                                              "(the tool's minimum, LC_BUILD_VERSION)"})
             elif command.cmd == LC_LOAD_DYLIB:
@@ -200,9 +199,8 @@ def requires(program, bash):
                               "description": f"{library}, which the tool loads; macOS provides it"})
     if bash:
         version, minimum = bash.split(",")
-        needs.append({"name": "bash", "version": version, "minimum": minimum,
+        needs.append({"name": "bash", "minimum": minimum,
                       "licenses": [{"expression": "GPL-3.0-or-later"}],
-                      "cpe": f"cpe:2.3:a:gnu:bash:{version}:*:*:*:*:*:*:*",
                       "description": f"the shell that loads the builtin (enable -f); it was built with "
                                      f"the headers of bash {version}, and its tests pass in bash {minimum} "
                                      "and later; the system provides it"})
@@ -330,7 +328,7 @@ def write(outdir, version, epoch, downloads, lock, *tool_versions):
                                {**ours, "description": what, **built}, hashes=hashes(program)))
             parts += [entry(f"{program_ref}#{linked['name']}", "library", linked) for linked in facts["contains"]]
             musl_refs += [f"{program_ref}#musl" for linked in facts["contains"] if linked["name"] == "musl"]
-            needs = {f"external/{need['name']}" + (f"@{need['version']}" if need.get("version") else ""): need
+            needs = {f"external/{need['name']}" + (f"@{need['minimum']}" if need.get("minimum") else ""): need
                      for need in facts["requires"]}
             externals.update(needs)
             dependencies.append({"ref": program_ref, "dependsOn": sorted(
@@ -338,13 +336,13 @@ def write(outdir, version, epoch, downloads, lock, *tool_versions):
         if parts:
             components[-1]["components"] = parts
     for ref, need in sorted(externals.items()):
-        # The oldest version it works with: the one named, where the built-against
-        # version is not the oldest (bash), else that version (glibc's symbols).
-        minimum = need.get("minimum", need.get("version"))
-        components.append(entry(ref, need.get("type", "library"), need, scope="required", **(
-            {"properties": [{"name": "binary_digits:minimum-version", "value": minimum}]} if minimum else {})))
+        # What the system provides: outside the download, with the oldest
+        # version it takes as a range and no version, so that no scanner
+        # reads it as shipped (CycloneDX 1.7's versionRange).
+        components.append(entry(ref, need.get("type", "library"), need, scope="required", isExternal=True, **(
+            {"versionRange": f"vers:generic/>={need['minimum']}"} if need.get("minimum") else {})))
     bom = {
-        "bomFormat": "CycloneDX", "specVersion": "1.6", "version": 1,
+        "bomFormat": "CycloneDX", "specVersion": "1.7", "version": 1,
         "metadata": {
             "timestamp": datetime.datetime.fromtimestamp(int(epoch), datetime.timezone.utc).strftime(
                 "%Y-%m-%dT%H:%M:%SZ"),

@@ -213,6 +213,27 @@ grep -qxF "libc.so.6($glibc)(64bit)" <<<"$requires" ||
     { echo "the .rpm does not ask for $glibc"; exit 1; }
 grep -q "glibc ${glibc#GLIBC_} or later" README.md ||
     { echo "README.md does not say that the packages need glibc ${glibc#GLIBC_} or later"; exit 1; }
+# The SBOM gives what the packages need of the system as the system's, a
+# range and no version: glibc from the version the tool needs; and fails
+# a made-up SBOM whose need carries a version, as if it were shipped.
+for package in "$deb" "$rpm"; do
+    needs=$(/usr/bin/python3 .ci/steps/lib/downloads_sbom.py requires "$sbom" "$(basename "$package")")
+    grep -qx "glibc ${glibc#GLIBC_}" <<<"$needs" ||
+        { echo "the SBOM does not say that $(basename "$package") needs glibc ${glibc#GLIBC_} or later"; exit 1; }
+done
+echo "the SBOM: the packages need, of the system, $(tr '\n' ' ' <<<"$needs")"
+/usr/bin/python3 -c 'import json, sys
+bom = json.load(open(sys.argv[1]))
+for component in bom["components"]:
+    if component["bom-ref"].startswith("external/glibc"):
+        component["version"] = component["versionRange"].removeprefix("vers:generic/>=")
+json.dump(bom, open(sys.argv[2], "w"))' "$sbom" "$work/versioned-need.cdx.json"
+if /usr/bin/python3 .ci/steps/lib/downloads_sbom.py requires "$work/versioned-need.cdx.json" \
+    "$(basename "$deb")" >"$work/log" 2>&1; then
+    echo "the needs check passed an SBOM whose need of glibc carries a version"
+    exit 1
+fi
+echo "the needs check: $(tail -1 "$work/log")"
 
 # What the SBOM says the first Linux download holds; and that it names the bash
 # builtin of the .deb and the .rpm, by the hash of the file they hold.

@@ -19,7 +19,8 @@ download_checks:
       prints what the SBOM says the download whose name ends in SUFFIX holds
   downloads_sbom.py requires SBOM DOWNLOAD
       what the SBOM says the tool of DOWNLOAD needs of the system: NAME
-      VERSION (VERSION "-" where it gives none), one a line
+      MINIMUM (its versionRange's, "-" where it gives none), one a line;
+      fails where a need is not external or carries a version or a CPE
   downloads_sbom.py license_texts SBOM DOWNLOAD FOLDER
       checks that each license the SBOM names for a component of DOWNLOAD
       has its text in that component's notice, in FOLDER (the download
@@ -115,7 +116,11 @@ def requires(bom, name):
         sys.exit(f"the SBOM lists no tool of {name}")
     for entry in bom["components"]:
         if entry["bom-ref"] in needs and entry["bom-ref"].startswith("external/"):
-            print(entry["name"], entry.get("version", "-"))
+            # A need is the system's: external, with no version of its own.
+            if not entry.get("isExternal") or "version" in entry or "cpe" in entry:
+                sys.exit(f"{name}: the need {entry['name']} is not external, or carries a version")
+            minimum = entry.get("versionRange", "vers:generic/>=-").removeprefix("vers:generic/>=")
+            print(entry["name"], minimum)
 
 
 # Words that each license's text holds.
