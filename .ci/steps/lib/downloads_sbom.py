@@ -10,7 +10,8 @@ download_checks:
       (with bash's headers), and says what that needs
   downloads_sbom.py start_files SBOM PACKAGE...
       checks that glibc's start files in each package are under the LGPL
-      with glibc's exception for linking, its text given, and carry no CPE
+      with glibc's exception for linking, its text given, and carry glibc's
+      CPE
   downloads_sbom.py metadata SBOM LOCK_FILE
       checks that the SBOM's tools name zig's npm package at the version and
       SHA-512 its package-lock.json pins, and the strip programs; and that
@@ -76,10 +77,11 @@ def start_files(bom, *packages):
                  if part.get("purl", "").startswith("pkg:deb/debian/libc6-dev@")]
         texts = [lic["license"].get("text", {}).get("content", "") for part in parts
                  for lic in part.get("licenses", []) if "license" in lic]
-        if len(parts) != 2 or any("cpe" in part for part in parts) or len(texts) != 2 or not all(
+        if len(parts) != 2 or not all(part.get("cpe", "").startswith("cpe:2.3:a:gnu:glibc:")
+                                      for part in parts) or len(texts) != 2 or not all(
                 "unlimited permission to link" in " ".join(text.split()) for text in texts):
             sys.exit(f"{package}: glibc's start files of its tool and builtin are not each under the "
-                     f"LGPL with glibc's exception for linking, without a CPE: {parts}")
+                     f"LGPL with glibc's exception for linking, with glibc's CPE: {parts}")
         print(f"{package}: glibc's start files, under the LGPL with the exception for linking")
 
 
