@@ -1,6 +1,8 @@
-# What keeps the build folder and the time of the build out of the programs.
-# Reads PROJECT_SOURCE_DIR, PROJECT_BINARY_DIR, MINGW, MSVC,
-# BINARY_DIGITS_COVERAGE and BINARY_DIGITS_MAP_PATHS.
+# What keeps the build folder and the time of the build out of the programs,
+# and gives each a build ID made of its content.
+# Reads PROJECT_SOURCE_DIR, PROJECT_BINARY_DIR, CMAKE_EXECUTABLE_FORMAT,
+# the builder's CMAKE_EXE_LINKER_FLAGS, MINGW, MSVC, BINARY_DIGITS_COVERAGE
+# and BINARY_DIGITS_MAP_PATHS.
 # Sets compile and link options on binary_digits_settings, and caches the
 # results of its checks as BINARY_DIGITS_*_HAS_*.
 include(CheckCXXCompilerFlag)
@@ -22,6 +24,17 @@ if(NOT MSVC AND NOT BINARY_DIGITS_COVERAGE AND BINARY_DIGITS_MAP_PATHS)
         target_compile_options(binary_digits_settings INTERFACE
             -ffile-prefix-map=${PROJECT_BINARY_DIR}=. -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=
             -ffile-prefix-map=${PROJECT_BINARY_DIR}/=)
+    endif()
+endif()
+
+# Every ELF program carries a build ID, the hash of its content, so that it
+# stays reproducible: Debian's linkers give one by default, zig's none
+# unless asked (-Wl, as zig's driver takes --build-id there alone). A
+# builder's own --build-id wins.
+if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF" AND NOT CMAKE_EXE_LINKER_FLAGS MATCHES "build-id")
+    check_linker_flag(CXX -Wl,--build-id=sha1 BINARY_DIGITS_LINKER_HAS_BUILD_ID)
+    if(BINARY_DIGITS_LINKER_HAS_BUILD_ID)
+        target_link_options(binary_digits_settings INTERFACE -Wl,--build-id=sha1)
     endif()
 endif()
 

@@ -67,8 +67,9 @@ compiler_rt_notice() {
 # for a 32-bit ARM PROCESSOR (armv6, armv7), its ARM attributes name that
 # architecture, and VFP, and no NEON (Advanced SIMD), which neither needs,
 # and the SBOM gives its musl the BSD-2-Clause of the ARM memcpy besides
-# MIT, which alone is every other's; its control-flow protection is what
-# the CHANGELOG says.
+# MIT, which alone is every other's; it has a build ID and, on x86 and
+# POWER, the stack protector's canary loads; its control-flow protection
+# is what the CHANGELOG says.
 linux() {
     unpack "$1"
     local musl expected_musl="musl [^ ]+ \(MIT\) "
@@ -86,6 +87,32 @@ linux() {
             exit 1
         fi
         echo "$1: $(grep -E 'Tag_CPU_arch:|Tag_FP_arch:' <<<"$attributes" | tr -s ' ' | tr '\n' ' ')no NEON"
+    fi
+    # A build ID, the hash of its content (pyelftools reads the notes).
+    /usr/bin/python3 -c 'import sys
+from elftools.elf.elffile import ELFFile
+with open(sys.argv[1], "rb") as file:
+    notes = [note for section in ELFFile(file).iter_sections() if section["sh_type"] == "SHT_NOTE"
+             for note in section.iter_notes() if note["n_type"] == "NT_GNU_BUILD_ID"]
+    sys.exit(None if notes else f"{sys.argv[1]} has no build ID")' "$tool"
+    # The stack protector's loads of the canary, where it lies at a fixed
+    # place of the thread's block (x86's TLS segment, POWER's r13): the
+    # stripped tool keeps no symbol of it, and hardening-check sees none
+    # (grep -c reads the whole disassembly, which then ends by itself).
+    local canary=
+    case $3 in
+        x86_64) canary='%fs:40' ;;
+        i686) canary='%gs:20' ;;
+        ppc64le) canary='-28688(13)' ;;
+    esac
+    if [ -n "$canary" ] && ! LC_ALL=C llvm-objdump -d "$tool" | grep -cF -- "$canary" >/dev/null; then
+        echo "$tool loads no stack canary ($canary): no stack protector"
+        exit 1
+    fi
+    if [ -n "$canary" ]; then
+        echo "$1: a build ID, and the stack protector's loads of its canary ($canary)"
+    else
+        echo "$1: a build ID"
     fi
     # static-pie: position-independent (ELF type DYN), with no interpreter
     # and no library to load.
