@@ -154,10 +154,7 @@ def component(row, inputs, packages, zig, zig_version, parts):
     # The licence of what the link took: the row's, and its parts' taken in.
     row = {**row, "license": " AND ".join([row["license"]] + [part["license"] for part in parts])}
     facts["parts"] = "".join(f", and {part['summary']}" for part in parts)
-    # The hash of the file the link read, where the component is one file.
-    read = sorted({os.path.realpath(name) for name in inputs})
     return {"name": row["name"], "version": facts["version"], "licenses": licenses(row),
-            **({"hashes": hashes(read[0])} if len(read) == 1 else {}),
             **{key: row[key].format(**facts) for key in ("description", "purl", "cpe", "notice", "summary")
                if key in row}}
 
@@ -293,7 +290,7 @@ def hashes(path):
 
 def entry(ref, kind, facts, **more):
     return {"type": kind, "bom-ref": ref, **more, **{key: facts[key] for key in
-            ("name", "version", "description", "cpe", "purl", "licenses", "hashes") if facts.get(key)}}
+            ("name", "version", "description", "cpe", "purl", "licenses") if facts.get(key)}}
 
 
 def write(outdir, version, epoch, downloads, lock, *tool_versions):
