@@ -257,7 +257,7 @@ function(binary_digits_install_begins names build)
         set(prefix "${CMAKE_CURRENT_BINARY_DIR}/${prefix}")
     endif()
     string(REGEX REPLACE "/$" "" prefix "${prefix}")
-    if(prefix MATCHES "^~")
+    if(prefix MATCHES "^~" AND NOT CMAKE_HOST_WIN32)
         message(FATAL_ERROR "Nothing installed: the prefix begins with '~', which CMake takes for "
             "neither the home folder nor a relative path (a shell reads it as the home folder "
             "where it is not quoted): '${prefix}'")

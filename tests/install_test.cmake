@@ -14,7 +14,7 @@
 # (empty for a native build).
 #
 # Before those, installs that must install nothing: into a prefix with a
-# newline, a ';', a backslash (but on Windows) or a leading '~', and with a
+# newline or a ';', a backslash or a leading '~' (but on Windows), and with a
 # record that is a link or a folder; and lines planted in the record make
 # the uninstall remove nothing of theirs. After them, what the uninstall
 # must keep, and say so, failing: a file of ours that changed, files now
@@ -109,12 +109,13 @@ function(refused what build prefix expected)
 endfunction()
 refused("into a prefix with a newline" "${BUILD_DIR}" "${PREFIX}/new\nline" "control character")
 refused("into a prefix with a ';'" "${BUILD_DIR}" "${PREFIX}/new;line" "holds a ';'")
+# On Windows, a backslash is a separator and a leading '~' a relative path.
 if(NOT CMAKE_HOST_WIN32)
     refused("into a prefix with a backslash" "${BUILD_DIR}" "${PREFIX}/new\\line"
         "holds a backslash")
+    refused("into a prefix that begins with '~'" "${BUILD_DIR}" "~/binary_digits_refused"
+        "begins with '~'")
 endif()
-refused("into a prefix that begins with '~'" "${BUILD_DIR}" "~/binary_digits_refused"
-    "begins with '~'")
 file(WRITE "${PREFIX}-planted/kept" "not the build's\n")
 file(CREATE_LINK "${PREFIX}-planted/kept" "${record}" SYMBOLIC RESULT linked)
 if(linked STREQUAL "0")
