@@ -3,7 +3,8 @@
 # release_downloads makes under umask 077), or where no release was made
 # from HEAD (a fresh Debian 13), one made here from the native build: what
 # it holds, modes that do not follow the umask (folders 0755, files 0644 or
-# 0755, its members 0644), that its copyright file puts the bash builtin
+# 0755, its members 0644), its Debian revision and its changelog of every
+# section of CHANGELOG.md, that its copyright file puts the bash builtin
 # under GPL-3+, that its tool and bash builtin are hardened, and lintian on
 # it: any error or warning fails. The objects of both (those of
 # the native build, from the same sources and flags) are marked for CET
@@ -31,10 +32,28 @@ echo "$deb"
 contents=$(LC_ALL=C dpkg-deb -c "$deb")
 for path in ./usr/bin/binary_digits ./usr/lib/bash/binary_digits \
     ./usr/share/man/man1/binary_digits.1.gz \
-    ./usr/share/doc/binary-digits/copyright ./usr/share/doc/binary-digits/changelog.gz; do
+    ./usr/share/doc/binary-digits/copyright ./usr/share/doc/binary-digits/changelog.Debian.gz \
+    ./usr/share/doc/binary-digits/changelog.gz; do
     grep -q " $path\$" <<<"$contents" || { echo "package lacks $path"; exit 1; }
 done
 dpkg-deb -f "$deb" Package Version Section Depends
+# A Debian revision, and a changelog of an entry for each section of
+# CHANGELOG.md, this version's first, each version with that revision.
+version=$(dpkg-deb -f "$deb" Version)
+[[ $version == *-1 ]] || { echo "the package's version has no Debian revision: $version"; exit 1; }
+dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/binary-digits/changelog.Debian.gz |
+    gzip -d >"$work/changelog.Debian"
+/usr/bin/python3 -c 'import re, sys
+from debian.changelog import Changelog
+with open(sys.argv[1], encoding="utf-8") as file:
+    versions = [str(block.version) for block in Changelog(file, strict=True) if block.changes()]
+with open("CHANGELOG.md", encoding="utf-8") as file:
+    headings = re.findall(r"^## (\S+)", file.read(), re.MULTILINE)
+expected = [sys.argv[2]] + [f"{heading}-1" for heading in headings[1:]]
+if versions != expected:
+    sys.exit(f"the changelog has the entries {versions}, not {expected}")
+print(f"changelog.Debian: {len(versions)} entries, one for each section of CHANGELOG.md")' \
+    "$work/changelog.Debian" "$version"
 # The bash builtin, built with bash's headers and run in bash, is under
 # bash's licence as built: the copyright file says so, in a paragraph of its
 # own, with a pointer to the GPL's text.

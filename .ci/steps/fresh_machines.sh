@@ -119,7 +119,7 @@ debian_12() {
         'man -l build/binary_digits.1 | grep -q "two.s complement"'
         'sudo cmake -P build/uninstall.cmake'
         'cd build && cpack -G DEB && cpack -G RPM'
-        "[ binary_digits-\$(dpkg-deb -f build/binary-digits_*.deb Version) = $archive ]"
+        "[ binary_digits-\$(dpkg-deb -f build/binary-digits_*.deb Version) = $archive-1 ]"
         '! cmake --build build --target dist >/tmp/dist.log 2>&1 && grep "is not a git checkout" /tmp/dist.log'
         'sudo cmake --install build --prefix /usr/local && cmake --install build --prefix ~/.local'
         'sudo cmake -P build/uninstall.cmake && [ ! -e ~/.local ]'

@@ -58,13 +58,45 @@ if(CPACK_GENERATOR STREQUAL "DEB")
         string(APPEND terms "\n${builtin}")
     endif()
     file(WRITE ${doc}/copyright "${copyright}${terms}\n")
-    # The changelog entry in Debian's form, dated SOURCE_DATE_EPOCH.
-    string(REPLACE "\n  " "\n    " log "\n${log}")
-    string(REPLACE "\n- " "\n  * " log "${log}")
-    string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-    file(WRITE ${doc}/changelog "${CPACK_PACKAGE_NAME} (${CPACK_PACKAGE_VERSION}) unstable; urgency=medium
-${log}\n\n -- ${CPACK_DEBIAN_PACKAGE_MAINTAINER}  ${date}\n")
-    run(gzip -9n ${doc}/changelog)
+    # The changelog in Debian's form: an entry for each section of
+    # CHANGELOG.md from this version's down, each with the package's
+    # revision, a release dated its day and a snapshot SOURCE_DATE_EPOCH.
+    # With a revision the package is not native: the file is
+    # changelog.Debian, and CHANGELOG.md goes beside it as changelog.
+    file(READ ${source}/CHANGELOG.md sections)
+    string(FIND "${sections}" "\n## ${CPACK_BINARY_DIGITS_CHANGELOG_ENTRY}" at)
+    string(SUBSTRING "${sections}" ${at} -1 sections)
+    set(debian_log "")
+    while(NOT sections STREQUAL "")
+        string(SUBSTRING "${sections}" 4 -1 sections)
+        string(FIND "${sections}" "\n## " end)
+        string(SUBSTRING "${sections}" 0 ${end} section)
+        if(end EQUAL -1)
+            set(sections "")
+        else()
+            string(SUBSTRING "${sections}" ${end} -1 sections)
+        endif()
+        string(FIND "${section}" "\n" heading_end)
+        string(SUBSTRING "${section}" 0 ${heading_end} heading)
+        string(SUBSTRING "${section}" ${heading_end} -1 items)
+        string(STRIP "${items}" items)
+        string(REPLACE "\n  " "\n    " items "\n${items}")
+        string(REPLACE "\n- " "\n  * " items "${items}")
+        if(heading MATCHES "^([0-9.]+) \\(([0-9-]+)\\)$")
+            set(version ${CMAKE_MATCH_1})
+            execute_process(COMMAND date -u -d ${CMAKE_MATCH_2} "+%a, %d %b %Y %H:%M:%S +0000"
+                OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+        else()
+            set(version ${CPACK_PACKAGE_VERSION})
+            string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+        endif()
+        string(APPEND debian_log "${CPACK_PACKAGE_NAME} (${version}-${CPACK_DEBIAN_PACKAGE_RELEASE}) "
+            "unstable; urgency=medium\n${items}\n\n -- ${CPACK_DEBIAN_PACKAGE_MAINTAINER}  ${date}\n\n")
+    endwhile()
+    string(STRIP "${debian_log}" debian_log)
+    file(WRITE ${doc}/changelog.Debian "${debian_log}\n")
+    file(COPY_FILE ${source}/CHANGELOG.md ${doc}/changelog)
+    run(gzip -9n ${doc}/changelog.Debian ${doc}/changelog)
 endif()
 
 if(CPACK_GENERATOR STREQUAL "RPM")

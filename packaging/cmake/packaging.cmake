@@ -40,6 +40,9 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/cpack_stage.cmake)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${BINARY_DIGITS_MAINTAINER}")
 # Depends comes from dpkg-shlibdeps, run by cpack_stage.cmake.
+# The package's revision: a Debian version is UPSTREAM-REVISION, and so the
+# file's name (binary-digits_VERSION-1_ARCH.deb).
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
 # rpmbuild finds the dependencies; not relocatable; the system's own folders
