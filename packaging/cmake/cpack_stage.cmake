@@ -84,7 +84,10 @@ if(CPACK_GENERATOR STREQUAL "DEB")
         string(REPLACE "\n- " "\n  * " items "${items}")
         if(heading MATCHES "^([0-9.]+) \\(([0-9-]+)\\)$")
             set(version ${CMAKE_MATCH_1})
-            execute_process(COMMAND date -u -d ${CMAKE_MATCH_2} "+%a, %d %b %Y %H:%M:%S +0000"
+            # In the C locale, so that the names of the day and the month
+            # are the builder's in no language.
+            execute_process(COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C
+                date -u -d ${CMAKE_MATCH_2} "+%a, %d %b %Y %H:%M:%S +0000"
                 OUTPUT_VARIABLE date OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
         else()
             set(version ${CPACK_PACKAGE_VERSION})
