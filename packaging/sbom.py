@@ -33,7 +33,11 @@ from macholib.SymbolTable import SymbolTable
 
 SPDX = get_spdx_licensing()
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "components.toml"), "rb") as table:
-    COMPONENTS = tomllib.load(table)["component"]
+    TABLE = tomllib.load(table)
+# A row whose license names one of the shared licences takes its expression and texts.
+COMPONENTS = [{**row, "license": TABLE["licenses"][row["license"]]["expression"],
+               "license_texts": TABLE["licenses"][row["license"]]["texts"]}
+              if row["license"] in TABLE["licenses"] else row for row in TABLE["component"]]
 # Our own objects, which CMake builds in BUILD (MinGW links main's as objects.a).
 OURS = re.compile(r"/(CMakeFiles/[^/]+\.dir/(.+\.(o|obj)|objects\.a)|libbinary_digits_[a-z_]+\.a)$")
 # The linkers' command lines zig shows (-v): LLD's for ELF and COFF, its own for Mach-O.
@@ -97,24 +101,41 @@ def origins(family, files, build):
     Debian package that holds it}."""
     rows = [row for row in COMPONENTS if family in row["families"]]
     cache = os.path.realpath(os.environ.get("ZIG_GLOBAL_CACHE_DIR", "/nonexistent")) + os.sep
+    ours = os.path.realpath(build) + os.sep
     real = {name: os.path.realpath(name) for name in files}
     packages = {}
     if any("packages" in row for row in rows):
         found = subprocess.run(["dpkg", "-S", *sorted(set(real.values()))], capture_output=True, text=True,
                                env=dict(os.environ, LC_ALL="C"))
-        packages = {path: package.split(":")[0] for package, _, path in
-                    (line.partition(": ") for line in found.stdout.splitlines()) if path in real.values()}
-    return {name: "ours" if path.startswith(os.path.realpath(build) + os.sep) and OURS.search(path) else next(
-        (row for row in rows if ("files" in row and path.startswith(cache) and any(
-            fnmatch.fnmatch(os.path.basename(path), glob) for glob in row["files"]))
-         or re.fullmatch(row.get("packages", "^$"), packages.get(path, "-"))), None)
-        for name, path in real.items()}, packages
+        for line in found.stdout.splitlines():
+            package, _, path = line.partition(": ")
+            if path in real.values():
+                packages[path] = package.split(":")[0]
+
+    def bundled(row, path):
+        """Whether PATH is one of ROW's files in zig's cache."""
+        return "files" in row and path.startswith(cache) and any(
+            fnmatch.fnmatch(os.path.basename(path), glob) for glob in row["files"])
+
+    def packaged(row, path):
+        """Whether PATH is in one of ROW's Debian packages."""
+        return re.fullmatch(row.get("packages", "^$"), packages.get(path, "-")) is not None
+
+    def origin(path):
+        if path.startswith(ours) and OURS.search(path):
+            return "ours"
+        return next((row for row in rows if bundled(row, path) or packaged(row, path)), None)
+
+    return {name: origin(path) for name, path in real.items()}, packages
 
 
 def licenses(row):
-    """CycloneDX licences: ids, and LicenseRefs with their texts; else the expression."""
+    """CycloneDX licences: one id, or LicenseRefs with their texts and the
+    ids beside them; else the expression."""
     texts, names = row.get("license_texts", {}), row["license"].split(" AND ")
-    if all(name in texts or (" " not in name and not SPDX.validate(name).errors) for name in names):
+    if len(names) == 1 and not texts and " " not in names[0] and not SPDX.validate(names[0]).errors:
+        return [{"license": {"id": names[0]}}]
+    if texts and all(name in texts or (" " not in name and not SPDX.validate(name).errors) for name in names):
         return [{"license": {"name": name, "text": {"contentType": "text/plain", "content": texts[name]}}}
                 if name in texts else {"license": {"id": name}} for name in names]
     if SPDX.validate(row["license"]).errors:
@@ -226,7 +247,7 @@ def inside(program, contains, needs):
             " (the api-ms-win-crt ones, the Universal C Runtime, with Windows 10 and later)" if crt else "")
             + ":", 76, break_on_hyphens=False) + "\n" + "\n".join("  " + dll for dll in dlls))
     paragraphs.append(textwrap.fill("The release's SBOM (its .cdx.json file, CycloneDX) lists the same, "
-                                    "with versions and checksums.", 76))
+                                    "with their versions and licences, and each download's checksums.", 76))
     return "What is inside\n--------------\n\n" + "\n\n".join(paragraphs) + "\n"
 
 

@@ -66,14 +66,14 @@ compiler_rt_notice() {
 # passes the native command-line tests, run under EMULATOR ("-" for none);
 # for a 32-bit ARM PROCESSOR (armv6, armv7), its ARM attributes name that
 # architecture, and VFP, and no NEON (Advanced SIMD), which neither needs,
-# and the SBOM gives its musl the BSD-2-Clause of the ARM memcpy besides
-# MIT, which alone is every other's; it has a build ID and, on x86 and
+# and the SBOM gives its musl as MIT AND BSD-2-Clause (the ARM memcpy's),
+# where every other's is MIT; it has a build ID and, on x86 and
 # POWER, the stack protector's canary loads; its control-flow protection
 # is what the CHANGELOG says.
 linux() {
     unpack "$1"
     local musl expected_musl="musl [^ ]+ \(MIT\) "
-    [[ $3 != armv[0-9]* ]] || expected_musl="musl [^ ]+ \(MIT, BSD-2-Clause\) "
+    [[ $3 != armv[0-9]* ]] || expected_musl="musl [^ ]+ \(MIT AND BSD-2-Clause\) "
     musl=$(/usr/bin/python3 .ci/steps/lib/downloads_sbom.py contents "$sbom" "$1" | grep '^  musl ')
     grep -Eq "^  $expected_musl" <<<"$musl" || { echo "$1: the SBOM gives$musl"; exit 1; }
     if [[ $3 == armv[0-9]* ]]; then
@@ -325,7 +325,8 @@ for fault in archive iconv none memcpy arm-memcpy; do
             memcpy | arm-memcpy)
                 licence=$(/usr/bin/python3 -c 'import json, sys
 part = json.load(open(sys.argv[1]))["contains"][0]
-print(" AND ".join(entry["license"]["id"] for entry in part["licenses"]))' "$trip/part-$fault/part.json")
+print(" AND ".join(entry.get("expression") or entry["license"]["id"] for entry in part["licenses"]))' \
+                    "$trip/part-$fault/part.json")
                 expected_licence=MIT
                 [ "$fault" = memcpy ] || expected_licence="MIT AND BSD-2-Clause"
                 [ "$licence" = "$expected_licence" ] ||
