@@ -487,10 +487,10 @@ function(binary_digits_install_landed)
 endfunction()
 
 # binary_digits_install_ends(): the last install rule. Completes the record
-# and checks that the rules put in place the files NAMES holds and no other,
-# which an uninstall would leave. Under sudo, gives CMake's manifest, which
-# CMake writes next into the file as it finds it, to the build folder's
-# owner.
+# and checks that the rules put in place the files that the first rule's
+# NAMES held and no other, which an uninstall would leave. Under sudo,
+# gives CMake's manifest, which CMake writes next into the file as it finds
+# it, to the build folder's owner.
 function(binary_digits_install_ends)
     get_property(build GLOBAL PROPERTY binary_digits_build)
     if(build STREQUAL "")
@@ -507,8 +507,7 @@ function(binary_digits_install_ends)
             get_property(path GLOBAL PROPERTY binary_digits_file_${i}_path)
             get_property(hash GLOBAL PROPERTY binary_digits_file_${i}_hash)
             if(hash STREQUAL "-")
-                message(FATAL_ERROR "No rule installed ${path}, which BINARY_DIGITS_INSTALL_FILES "
-                    "names")
+                message(FATAL_ERROR "No rule installed ${path}, which binary_digits_install() names")
             endif()
             cmake_path(NORMAL_PATH path OUTPUT_VARIABLE normal_${i})
         endforeach()
@@ -518,8 +517,8 @@ function(binary_digits_install_ends)
             cmake_path(NORMAL_PATH entry OUTPUT_VARIABLE normal)
             binary_digits_among("${normal}" normal_ ${files} named)
             if(NOT named)
-                message(FATAL_ERROR "${entry} is not among the files of "
-                    "BINARY_DIGITS_INSTALL_FILES: an uninstall would leave it")
+                message(FATAL_ERROR "${entry} is not among the files that binary_digits_install() "
+                    "names: an uninstall would leave it")
             endif()
         endwhile()
     endif()
