@@ -32,7 +32,11 @@ elseif(NOT BINARY_DIGITS_BASH_INCLUDE_DIR
 else()
     # See app/CMakeLists.txt: what keeps a trap's unload from crashing bash.
     include(CheckLinkerFlag)
+    include(CMakePushCheckState)
+    cmake_push_check_state()
+    set(CMAKE_REQUIRED_QUIET ON) # the line below says what it found
     check_linker_flag(CXX LINKER:-z,nodelete BINARY_DIGITS_LINKER_HAS_NODELETE)
+    cmake_pop_check_state()
     if(NOT BINARY_DIGITS_LINKER_HAS_NODELETE)
         set(reason "the linker cannot mark it -z nodelete, which keeps it mapped when a trap "
             "unloads it while it runs")

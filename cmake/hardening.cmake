@@ -66,11 +66,16 @@ function(binary_digits_harden kind regex)
     elseif(DEFINED options)
         target_link_options(binary_digits_settings INTERFACE "${options}")
     endif()
+    if(DEFINED options)
+        set_property(GLOBAL APPEND PROPERTY binary_digits_hardening ${arg_UNPARSED_ARGUMENTS})
+    endif()
 endfunction()
 
 # The checks set their own flags; the including project's
-# check settings are put back as it left them at the end.
+# check settings are put back as it left them at the end. They run quietly,
+# since an option that is missing is no fault: one line says what is on.
 cmake_push_check_state()
+set(CMAKE_REQUIRED_QUIET ON)
 
 # A flag that the compiler takes only with a warning counts as not taken.
 set(CMAKE_REQUIRED_FLAGS -Werror)
@@ -141,3 +146,11 @@ if(BINARY_DIGITS_LINKER_HAS_NOW)
 endif()
 
 cmake_pop_check_state()
+get_property(binary_digits_hardening GLOBAL PROPERTY binary_digits_hardening)
+if(binary_digits_hardening)
+    list(JOIN binary_digits_hardening " " binary_digits_hardening)
+    string(REPLACE "LINKER:" "-Wl," binary_digits_hardening "${binary_digits_hardening}")
+    message(STATUS "Hardening: ${binary_digits_hardening}")
+else()
+    message(STATUS "Hardening: none of its options is taken here, or the builder's flags choose them")
+endif()

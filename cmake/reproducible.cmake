@@ -9,6 +9,7 @@ include(CheckCXXCompilerFlag)
 include(CheckLinkerFlag)
 include(CMakePushCheckState)
 cmake_push_check_state()
+set(CMAKE_REQUIRED_QUIET ON)
 
 # Debug information names source files relative to the source folder, and
 # the folders the compiler ran in relative to the build folder, so that
