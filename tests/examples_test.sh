@@ -64,26 +64,37 @@ not_run=0
 failed=0
 
 # check FILE LINE COMMAND EXPECTED [PRELUDE]: PRELUDE, by default the
-# tool's, runs before the command.
+# tool's, runs before the command, which must print EXPECTED both into a
+# pipe and into a file, as a script's output may be either.
 check() {
-    local actual prelude=${5-$prelude}
+    local actual into prelude=${5-$prelude}
     if [ "$names_itself" = no ] && [[ $4 == *binary_digits* ]] && [ $# -lt 5 ]; then
         echo "$1:$2: not run: the launcher cannot set the program name"
         not_run=$((not_run + 1))
         return
     fi
-    actual=$(cd "$work/run" && PATH="$work/bin:$PATH" LC_ALL=C bash -c "$prelude
-$3" 2>&1; printf x)
-    actual=${actual%x}
     run=$((run + 1))
-    if [ "$actual" != "$4" ]; then
-        failed=$((failed + 1))
-        echo "$1:$2: \$ $3"
-        echo "  shown (as sed -n l writes it):"
-        printf '%s' "$4" | sed -n l | sed 's/^/    /'
-        echo "  printed:"
-        printf '%s' "$actual" | sed -n l | sed 's/^/    /'
-    fi
+    for into in pipe file; do
+        if [ "$into" = pipe ]; then
+            actual=$(cd "$work/run" && PATH="$work/bin:$PATH" LC_ALL=C bash -c "$prelude
+$3" 2>&1; printf x)
+            actual=${actual%x}
+        else
+            (cd "$work/run" && PATH="$work/bin:$PATH" LC_ALL=C bash -c "$prelude
+$3") >"$work/printed" 2>&1
+            actual=$(cat "$work/printed"; printf x)
+            actual=${actual%x}
+        fi
+        if [ "$actual" != "$4" ]; then
+            failed=$((failed + 1))
+            echo "$1:$2: \$ $3"
+            echo "  shown (as sed -n l writes it):"
+            printf '%s' "$4" | sed -n l | sed 's/^/    /'
+            echo "  printed into a $into:"
+            printf '%s' "$actual" | sed -n l | sed 's/^/    /'
+            return
+        fi
+    done
 }
 
 for file in "${files[@]}"; do
