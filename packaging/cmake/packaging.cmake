@@ -73,12 +73,29 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${BINARY_DIGITS_MAINTAINER}
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1")
 
-# The ZIP's own name; packaging/release.sh gives each download the name its
-# target has in the table (CMakePresets.json).
-if(WIN32 AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(ARM64|aarch64)$")
-    set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${BINARY_DIGITS_PACKAGE_VERSION}-win-arm64)
-elseif(WIN32)
-    set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${BINARY_DIGITS_PACKAGE_VERSION}-win64)
+# The ZIP's name is the download's of this build's target in the table
+# (cmake/targets.cmake reads CMakePresets.json), V being the version: a
+# build with another toolchain file keeps CPack's own.
+if(WIN32 AND CMAKE_TOOLCHAIN_FILE)
+    execute_process(COMMAND ${CMAKE_COMMAND} "-Dfields=toolchain download"
+            -P ${PROJECT_SOURCE_DIR}/cmake/targets.cmake
+        OUTPUT_VARIABLE targets RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "cmake/targets.cmake could not read the table of targets")
+    endif()
+    file(REAL_PATH "${CMAKE_TOOLCHAIN_FILE}" toolchain BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+    string(STRIP "${targets}" targets)
+    string(REPLACE "\n" ";" targets "${targets}")
+    foreach(target IN LISTS targets)
+        string(REPLACE "\t" ";" fields "${target}")
+        list(GET fields 0 file)
+        list(GET fields 1 download)
+        file(REAL_PATH "${file}" file BASE_DIRECTORY ${PROJECT_SOURCE_DIR})
+        if(file STREQUAL toolchain AND download MATCHES "^(.+)-V-(.+)[.]zip$")
+            set(CPACK_PACKAGE_FILE_NAME
+                ${CMAKE_MATCH_1}-${BINARY_DIGITS_PACKAGE_VERSION}-${CMAKE_MATCH_2})
+        endif()
+    endforeach()
 endif()
 
 # CPack's own source package would take whatever lies in the source folder.
