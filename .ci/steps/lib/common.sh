@@ -1,8 +1,8 @@
 # shellcheck shell=bash
-# Sourced by every check in .ci/steps/: stops at the first failing
-# command, runs from the top of the checkout whatever the caller's folder,
-# and exports CMAKE_BUILD_PARALLEL_LEVEL, the number of parallel jobs
-# (every processor unless it is set; the one default of it here).
+# Sourced by every check in .ci/steps/ and by .ci/run: stops at the first
+# failing command, runs from the top of the checkout whatever the caller's
+# folder, and exports CMAKE_BUILD_PARALLEL_LEVEL, the number of parallel
+# jobs (every processor unless it is set; the one default of it here).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../../.."
 export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
