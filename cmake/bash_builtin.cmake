@@ -6,8 +6,16 @@
 # BINARY_DIGITS_SANITIZE, BINARY_DIGITS_FUZZ, CMAKE_CROSSCOMPILING and
 # CMAKE_EXECUTABLE_FORMAT.
 # Sets BINARY_DIGITS_BASH_INCLUDE_DIR (cached: the folder of bash's
-# builtins.h), binary_digits_bash_builtin (true where it is built) and
-# binary_digits_bash_builtin_reason (why not, where it is not).
+# builtins.h), BINARY_DIGITS_OLDEST_BASH (cached), binary_digits_bash_builtin
+# (true where it is built) and binary_digits_bash_builtin_reason (why not,
+# where it is not).
+
+# The oldest bash the builtin works in, read from the cache by the release,
+# whose bill of materials gives it as the builtin's need, and by
+# fresh_machines, which runs the builtin's test in that bash (Debian 11's)
+# and finds it in the README.
+set(BINARY_DIGITS_OLDEST_BASH 5.1 CACHE INTERNAL "The oldest bash the bash builtin works in")
+
 set(binary_digits_bash_builtin FALSE)
 set(binary_digits_bash_builtin_reason "BINARY_DIGITS_BASH_BUILTIN is off")
 if(NOT BINARY_DIGITS_BASH_BUILTIN)

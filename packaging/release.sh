@@ -140,12 +140,13 @@ done < <(cmake -D "fields=preset download system needs" -P "$src/cmake/targets.c
 
 # The .deb and the .rpm, for glibc on x86_64: the tool and the bash builtin
 # in each, which needs the bash whose headers it was built with, and works
-# in the oldest the README names (fresh_machines runs its test there).
+# in the oldest that cmake/bash_builtin.cmake names (fresh_machines runs its
+# test there).
 build release
 bash_version=$(sed -n 's/^#define DISTVERSION "\(.*\)"$/\1/p' \
     "$(sed -n 's/^BINARY_DIGITS_BASH_INCLUDE_DIR:PATH=//p' "$work/release/CMakeCache.txt")/version.h")
-oldest_bash=$(sed -n 's/^.*It works in bash \([0-9.]*\) (its tests pass in Debian 11.*$/\1/p' "$src/README.md")
-[ -n "$oldest_bash" ] || refuse 1 "README.md names no oldest bash for the builtin"
+oldest_bash=$(sed -n 's/^BINARY_DIGITS_OLDEST_BASH:INTERNAL=//p' "$work/release/CMakeCache.txt")
+[ -n "$oldest_bash" ] || refuse 1 "the build names no oldest bash for the builtin"
 [ -f "$work/release/bash/binary_digits" ] || refuse 1 "no bash builtin: no bash headers?"
 part release glibc "$work/release/binary_digits"
 part release glibc "$work/release/bash/binary_digits" "bash=$bash_version,$oldest_bash"

@@ -164,9 +164,11 @@ debian_13() {
 debian_11() {
     echo "-- Debian 11, the bash builtin's test in its bash"
     local oldest version
-    oldest=$(sed -n 's/^.*It works in bash \([0-9.]*\) (its tests pass in Debian 11.*$/\1/p' README.md)
-    [ -n "$oldest" ] || { echo "README.md names no oldest bash for the builtin"; exit 1; }
     cmake -S . -B "$work/host" -DCMAKE_BUILD_TYPE=Release >/dev/null
+    oldest=$(sed -n 's/^BINARY_DIGITS_OLDEST_BASH:INTERNAL=//p' "$work/host/CMakeCache.txt")
+    [ -n "$oldest" ] || { echo "the build names no oldest bash for the builtin"; exit 1; }
+    tr -s ' \n' '  ' <README.md | grep -qF "It works in bash $oldest and later" ||
+        { echo "README.md does not say that the builtin works in bash $oldest and later"; exit 1; }
     cmake --build "$work/host" --target binary_digits_bash_builtin failing_fmemopen >/dev/null
     cmake -S . -B "$work/static" -DCMAKE_BUILD_TYPE=Release -DBINARY_DIGITS_STATIC=ON \
         -DBINARY_DIGITS_TESTS=OFF >/dev/null
