@@ -32,6 +32,15 @@ on_debian_13=(fuzzer debian_package webassembly hosted_workflow)
 mapfile -t lines < <(sed -n 's/^sudo apt install \(cmake .*\)$/\1/p' README.md)
 [ "${#lines[@]}" -eq 1 ] || { echo "README.md has ${#lines[@]} lines 'sudo apt install cmake ...'"; exit 1; }
 read -ra readme_packages <<<"${lines[0]}"
+# The README's lines that install the .deb and remove it, as they stand
+# but for their comments; the removal asks to go on, as a user answers.
+deb_install=$(sed -n 's/^\(sudo apt install \.\/[^ ]*\.deb\)\( .*\)\{0,1\}$/\1/p' README.md)
+deb_remove=$(sed -n 's/^\(sudo apt remove [^ ]*\)\( .*\)\{0,1\}$/\1/p' README.md)
+if [ -z "$deb_install" ] || [ "$(wc -l <<<"$deb_install")" -ne 1 ] ||
+    [ -z "$deb_remove" ] || [ "$(wc -l <<<"$deb_remove")" -ne 1 ]; then
+    echo "README.md has not one line each to install and remove the .deb"
+    exit 1
+fi
 
 # bootstrap SUITE: a new minimal Debian SUITE in $work/SUITE (its output in
 # $work/SUITE.log). fresh SUITE: that, once it is made, with a clone of this
@@ -119,6 +128,7 @@ debian_12() {
         'man -l build/binary_digits.1 | grep -q "two.s complement"'
         'sudo cmake -P build/uninstall.cmake'
         'cd build && cpack -G DEB && cpack -G RPM'
+        "cd build && $deb_install && [ \"\$(binary_digits -10)\" = 0110 ] && yes | $deb_remove && [ ! -e /usr/bin/binary_digits ]"
         "[ binary_digits-\$(dpkg-deb -f build/binary-digits_*.deb Version) = $archive-1 ]"
         '! cmake --build build --target dist >/tmp/dist.log 2>&1 && grep "is not a git checkout" /tmp/dist.log'
         'sudo cmake --install build --prefix /usr/local && cmake --install build --prefix ~/.local'
@@ -179,10 +189,16 @@ debian_11() {
     cp "$work/host/tests/libfailing_fmemopen.so" "$root/libfailing_fmemopen.so"
     # shellcheck disable=SC2016 # the chroot's bash expands it
     version=$(chroot "$root" bash -c 'echo "${BASH_VERSINFO[0]}.${BASH_VERSINFO[1]}"')
-    [ "$version" = "$oldest" ] || { echo "Debian 11's bash is $version, the README says $oldest"; exit 1; }
+    [ "$version" = "$oldest" ] || { echo "Debian 11's bash is $version, the oldest the builtin names $oldest"; exit 1; }
     inside "$root" "bash tests/bash_builtin_test.sh /builtin /tool /libfailing_fmemopen.so"
     tail -1 "$work/log"
     echo "Debian 11: the builtin passes its test in bash $version"
+    # Its CMake, 3.18, is refused at once, with what to take instead.
+    inside "$root" "apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends cmake &&
+        ! cmake -S . -B /tmp/build >/tmp/configure.log 2>&1 && cat /tmp/configure.log &&
+        tr -s ' \n' '  ' </tmp/configure.log | grep -q 'take a static Linux tarball'"
+    echo "Debian 11: configure stops at once, and names the static tarballs:"
+    sed -n '/^CMake Error/,/^$/p' "$work/log"
 }
 
 for release in "$@"; do
