@@ -3,7 +3,7 @@
 # HEAD): each download of the table of targets as the function for its
 # system below says, the packages, what the SBOM claims, sign.sh, and
 # release.sh's naming and refusals (docs/checks.md lists them all).
-# needs: +release_downloads minisign qemu-user nodejs npm python3-pyelftools
+# needs: +release_downloads minisign qemu-user nodejs npm python3-pyelftools gcc
 # shellcheck source=SCRIPTDIR/lib/common.sh
 source "$(dirname "$0")/lib/common.sh"
 downloads_from_head
@@ -67,9 +67,9 @@ compiler_rt_notice() {
 # for a 32-bit ARM PROCESSOR (armv6, armv7), its ARM attributes name that
 # architecture, and VFP, and no NEON (Advanced SIMD), which neither needs,
 # and the SBOM gives its musl as MIT AND BSD-2-Clause (the ARM memcpy's),
-# where every other's is MIT; it has a build ID and, on x86 and
-# POWER, the stack protector's canary loads; its control-flow protection
-# is what the CHANGELOG says.
+# where every other's is MIT; it has a build ID, PIE, RELRO, BIND_NOW and
+# no executable stack and, on x86 and POWER, the stack protector's canary
+# loads; its control-flow protection is what the CHANGELOG says.
 linux() {
     unpack "$1"
     local musl expected_musl="musl [^ ]+ \(MIT\) "
@@ -88,13 +88,9 @@ linux() {
         fi
         echo "$1: $(grep -E 'Tag_CPU_arch:|Tag_FP_arch:' <<<"$attributes" | tr -s ' ' | tr '\n' ' ')no NEON"
     fi
-    # A build ID, the hash of its content (pyelftools reads the notes).
-    /usr/bin/python3 -c 'import sys
-from elftools.elf.elffile import ELFFile
-with open(sys.argv[1], "rb") as file:
-    notes = [note for section in ELFFile(file).iter_sections() if section["sh_type"] == "SHT_NOTE"
-             for note in section.iter_notes() if note["n_type"] == "NT_GNU_BUILD_ID"]
-    sys.exit(None if notes else f"{sys.argv[1]} has no build ID")' "$tool"
+    # What its headers show: a build ID, the hash of its content, PIE,
+    # RELRO, BIND_NOW and a stack that cannot be executed (pyelftools).
+    /usr/bin/python3 .ci/steps/lib/elf_hardening.py "$tool" | sed "s|^$work/||"
     # The stack protector's loads of the canary, where it lies at a fixed
     # place of the thread's block (x86's TLS segment, POWER's r13): the
     # stripped tool keeps no symbol of it, and hardening-check sees none
@@ -109,20 +105,13 @@ with open(sys.argv[1], "rb") as file:
         echo "$tool loads no stack canary ($canary): no stack protector"
         exit 1
     fi
-    if [ -n "$canary" ]; then
-        echo "$1: a build ID, and the stack protector's loads of its canary ($canary)"
-    else
-        echo "$1: a build ID"
-    fi
-    # static-pie: position-independent (ELF type DYN), with no interpreter
-    # and no library to load.
+    [ -z "$canary" ] || echo "$1: the stack protector's loads of its canary ($canary)"
+    # static: no interpreter and no library to load (and PIE, above).
     if LC_ALL=C readelf -lW "$tool" | grep 'program interpreter' >/dev/null ||
         LC_ALL=C readelf -dW "$tool" | grep '(NEEDED)' >/dev/null; then
         echo "$tool is not static"
         exit 1
     fi
-    LC_ALL=C readelf -hW "$tool" | grep -Eq '^ *Type: +DYN ' ||
-        { echo "$tool is not position-independent: $(LC_ALL=C readelf -hW "$tool" | grep Type:)"; exit 1; }
     # Control-flow protection, where the CHANGELOG says it is in effect:
     # pointer authentication in the aarch64 tool; CET and BTI in none, since
     # the start files linked into the static tools carry no mark.
@@ -225,6 +214,18 @@ while IFS=$'\t' read -r preset download system processor emulator; do
         *) echo "no check for $file ($system)"; exit 1 ;;
     esac
 done < <(targets preset download system processor emulator)
+
+# The headers check fails a program linked without what it looks for, and
+# names each thing it lacks.
+printf 'int main(void) { return 0; }\n' >"$work/plain.c"
+cc -no-pie -Wl,-z,norelro,-z,lazy,-z,execstack,--build-id=none "$work/plain.c" -o "$work/plain"
+if lacking=$(/usr/bin/python3 .ci/steps/lib/elf_hardening.py "$work/plain"); then
+    echo "the headers check passes a program without build ID, PIE, RELRO, BIND_NOW or its stack's mark"
+    exit 1
+fi
+[ "$lacking" = "$work/plain lacks: build ID, PIE, RELRO, BIND_NOW, no executable stack" ] ||
+    { echo "the headers check says: $lacking"; exit 1; }
+echo "the headers check fails a program without them: ${lacking#"$work/"}"
 
 # The glibc version the packaged tool needs is the one the packages ask for.
 deb=$(echo "$work"/downloads/*.deb)
