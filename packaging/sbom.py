@@ -175,7 +175,9 @@ def component(row, inputs, packages, zig, zig_version, parts):
     # The licence of what the link took: the row's, and its parts' taken in.
     row = {**row, "license": " AND ".join([row["license"]] + [part["license"] for part in parts])}
     facts["parts"] = "".join(f", and {part['summary']}" for part in parts)
-    return {"name": row["name"], "version": facts["version"], "licenses": licenses(row),
+    # What the component cannot give the tool, said where it is linked in.
+    lacks = {"properties": [{"name": "binary_digits:lacks", "value": row["lacks"]}]} if "lacks" in row else {}
+    return {"name": row["name"], "version": facts["version"], "licenses": licenses(row), **lacks,
             **{key: row[key].format(**facts) for key in ("description", "purl", "cpe", "notice", "summary")
                if key in row}}
 
@@ -241,6 +243,10 @@ def inside(program, contains, needs):
                       + (f" ({entry['notice']})" if "notice" in entry else ""),
                       76, initial_indent="  - ", subsequent_indent="    ", break_on_hyphens=False)
         for entry in contains]
+    paragraphs += [textwrap.fill(f"What {entry['name']} cannot give {tool}: {lack['value']}.", 76,
+                                 break_on_hyphens=False)
+                   for entry in contains for lack in entry.get("properties", [])
+                   if lack["name"] == "binary_digits:lacks"]
     if dlls := [need["name"] for need in needs if need["name"].lower().endswith(".dll")]:
         crt = any(dll.lower().startswith("api-ms-win-crt-") for dll in dlls)
         paragraphs.append(textwrap.fill(f"{tool} imports these DLLs, which ship with Windows" + (
@@ -311,7 +317,7 @@ def hashes(path):
 
 def entry(ref, kind, facts, **more):
     return {"type": kind, "bom-ref": ref, **more, **{key: facts[key] for key in
-            ("name", "version", "description", "cpe", "purl", "licenses") if facts.get(key)}}
+            ("name", "version", "description", "cpe", "purl", "licenses", "properties") if facts.get(key)}}
 
 
 def write(outdir, version, epoch, downloads, lock, *tool_versions):

@@ -76,6 +76,14 @@ linux() {
     [[ $3 != armv[0-9]* ]] || expected_musl="musl [^ ]+ \(MIT AND BSD-2-Clause\) "
     musl=$(/usr/bin/python3 .ci/steps/lib/downloads_sbom.py contents "$sbom" "$1" | grep '^  musl ')
     grep -Eq "^  $expected_musl" <<<"$musl" || { echo "$1: the SBOM gives$musl"; exit 1; }
+    # What musl cannot give the tool (fortified functions, below), said by
+    # the SBOM and by README.txt alike.
+    local lacks
+    lacks=$(/usr/bin/python3 .ci/steps/lib/downloads_sbom.py lacks "$sbom" "$1" musl)
+    [[ $lacks == "fortified functions, "* ]] ||
+        { echo "$1: the SBOM does not say that musl has no fortified functions"; exit 1; }
+    tr -s ' \n' '  ' <"$(dirname "$tool")/README.txt" | grep -qF "What musl cannot give binary_digits: $lacks." ||
+        { echo "$1: README.txt does not say what musl cannot give the tool: $lacks"; exit 1; }
     if [[ $3 == armv[0-9]* ]]; then
         local attributes
         attributes=$(LC_ALL=C readelf -A "$tool")
@@ -214,6 +222,27 @@ while IFS=$'\t' read -r preset download system processor emulator; do
         *) echo "no check for $file ($system)"; exit 1 ;;
     esac
 done < <(targets preset download system processor emulator)
+
+# musl has no fortified functions, as the records say: the pinned zig's
+# musl headers never name _FORTIFY_SOURCE, and its sources name no
+# checking function (__memcpy_chk and the like, all named __*_chk).
+zig_lib=$(dirname "$(cmake/toolchains/zig/install.sh)")/lib/libc
+if grep -rlw _FORTIFY_SOURCE "$zig_lib"/include/generic-musl "$zig_lib"/include/*-linux-musl*; then
+    echo "zig's musl headers name _FORTIFY_SOURCE (above): the records' 'no fortified functions' is untrue"
+    exit 1
+fi
+if checking=$(grep -rhoE '\b__[a-z0-9_]+_chk\b' "$zig_lib/musl/src" "$zig_lib"/include/generic-musl); then
+    echo "zig's musl names checking functions: $(sort -u <<<"$checking" | tr '\n' ' ')"
+    exit 1
+fi
+# The same searches find glibc's, which zig bundles too.
+if ! grep -rqw _FORTIFY_SOURCE "$zig_lib"/include/generic-glibc ||
+    ! grep -rqE '\b__[a-z0-9_]+_chk\b' "$zig_lib/glibc"; then
+    echo "the searches for fortified functions find none in zig's glibc either"
+    exit 1
+fi
+echo "musl has no fortified functions: its headers take no _FORTIFY_SOURCE, and it names no __*_chk" \
+    "(glibc's do and does)"
 
 # The headers check fails a program linked without what it looks for, and
 # names each thing it lacks.

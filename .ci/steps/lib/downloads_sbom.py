@@ -22,6 +22,9 @@ download_checks:
       what the SBOM says the tool of DOWNLOAD needs of the system: NAME
       MINIMUM (its versionRange's, "-" where it gives none), one a line;
       fails where a need is not external or carries a version or a CPE
+  downloads_sbom.py lacks SBOM DOWNLOAD COMPONENT
+      what the SBOM says COMPONENT, linked into the tool of DOWNLOAD,
+      cannot give it (its property binary_digits:lacks), one a line
   downloads_sbom.py license_texts SBOM DOWNLOAD FOLDER
       checks that each license the SBOM names for a component of DOWNLOAD
       has its text in that component's notice, in FOLDER (the download
@@ -141,6 +144,14 @@ LICENSE_WORDS = {
 }
 
 
+def lacks(bom, name, component):
+    for part in download(bom, name).get("components", []):
+        if part["name"] == component:
+            for prop in part.get("properties", []):
+                if prop["name"] == "binary_digits:lacks":
+                    print(prop["value"])
+
+
 def license_texts(bom, name, folder):
     for part in download(bom, name).get("components", []):
         names = []
@@ -170,7 +181,7 @@ def license_texts(bom, name, folder):
 if __name__ == "__main__":
     commands = {"notices": notices, "builtins": builtins, "contents": contents,
                 "requires": requires, "license_texts": license_texts,
-                "start_files": start_files, "metadata": metadata}
+                "start_files": start_files, "metadata": metadata, "lacks": lacks}
     if len(sys.argv) < 4 or sys.argv[1] not in commands:
         sys.exit(__doc__)
     with open(sys.argv[2], encoding="utf-8") as sbom:
