@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes every download of a release into OUTDIR (new or empty), the same
 # bytes for the same commit: the source archive (git archive of HEAD); built
-# from it, each target's tarball or ZIP, the .deb, the .rpm and the SBOM;
-# and SHA256SUMS. docs/releasing.md says what each holds and needs.
+# from it, each target's tarball or ZIP, the .deb, the .rpm, the static
+# tools' .debs and the SBOM; and SHA256SUMS. docs/releasing.md says what each holds and needs.
 set -euo pipefail
 # refuse STATUS MESSAGE...: stops with MESSAGE.
 refuse() { printf 'release: %s\n' "${@:2}" >&2; exit "$1"; }
@@ -121,8 +121,12 @@ download() {
 # the C++ library, on Linux static-pie (-fPIE, which zig's toolchain file
 # gives the compiler too). zig signs a macOS arm64 tool over every page
 # after the link: nothing may strip or edit it then.
-while IFS=$'\t' read -r preset download system needs; do
+# The targets with a .deb of their static tool (pairs of PRESET and Debian
+# architecture), made after the amd64 .deb, whose changelogs they take.
+static_debs=()
+while IFS=$'\t' read -r preset download deb_arch system needs; do
     [ "$download" != - ] || continue
+    [ "$deb_arch" = - ] || static_debs+=("$preset" "$deb_arch")
     zig_option=()
     [[ " $needs " != *" zig "* ]] || zig_option=(-DBINARY_DIGITS_ZIG="$zig")
     # The toolchain family (packaging/components.toml), and the build's flags.
@@ -136,7 +140,7 @@ while IFS=$'\t' read -r preset download system needs; do
     esac
     build "$preset" "${zig_option[@]}" "${flags[@]}"
     download "${download/-V-/-$version-}" "$preset" "$family"
-done < <(cmake -D "fields=preset download system needs" -P "$src/cmake/targets.cmake")
+done < <(cmake -D "fields=preset download deb system needs" -P "$src/cmake/targets.cmake")
 
 # The .deb and the .rpm, for glibc on x86_64: the tool and the bash builtin
 # in each, which needs the bash whose headers it was built with, and works
@@ -160,6 +164,61 @@ for package in deb rpm; do
     printf '%s\t%s\t%s\t%s\t%s\n' "${!package}" "$work/$package/usr/bin/binary_digits" \
         "$work/release/binary_digits.part" "$work/$package/usr/lib/bash/binary_digits" \
         "$work/release/bash/binary_digits.part" >>"$work/downloads"
+done
+
+# static_deb PRESET ARCH: binary-digits_VERSION-1_ARCH.deb, the Debian
+# package of PRESET's static tool for the Debian architecture ARCH: the
+# tarball's own tool and manual page; in its doc folder, the amd64
+# package's changelogs and copyright, less the builtin's terms and with
+# the static tool's (packaging/debian/copyright-static), and the notices
+# of what the tool links in; and the lintian override of a static-pie
+# program. It depends on nothing. Modes, owners and times are not the
+# builder's.
+static_deb() {
+    local build=$work/$1 root=$work/static-deb-$2 name control description
+    local doc=$root/usr/share/doc/binary-digits
+    name=binary-digits_$(dpkg-deb -f "$out/$deb" Version)_$2.deb
+    mkdir -p "$root/DEBIAN" "$root/usr/bin" "$root/usr/share/man/man1" "$doc" "$root/usr/share/lintian/overrides"
+    cp "$build/binary_digits" "$root/usr/bin/"
+    gzip -9n <"$build/binary_digits.1" >"$root/usr/share/man/man1/binary_digits.1.gz"
+    cp "$work/deb/usr/share/doc/binary-digits/changelog.Debian.gz" \
+        "$work/deb/usr/share/doc/binary-digits/changelog.gz" "$doc/"
+    find "$build/binary_digits.part/notices" -type f -exec cp {} "$doc/" \;
+    "$python" - "$work/deb/usr/share/doc/binary-digits/copyright" \
+        "$src/packaging/debian/copyright-bash-builtin" "$src/packaging/debian/copyright-static" \
+        >"$doc/copyright" <<'PYTHON'
+import sys
+copyright, builtin, static = (open(path, encoding="utf-8").read() for path in sys.argv[1:])
+if builtin not in copyright:
+    sys.exit(f"release: {sys.argv[1]} does not end with the builtin's terms")
+sys.stdout.write(copyright.replace("\n" + builtin, "") + "\n" + static)
+PYTHON
+    cp "$src/packaging/debian/lintian-overrides-static" "$root/usr/share/lintian/overrides/binary-digits"
+    # The amd64 package's fields, and the first paragraph of its
+    # description, which the builtin's follows.
+    control=$(dpkg-deb -f "$out/$deb" Package Version Maintainer Section Priority)
+    description=$(dpkg-deb -f "$out/$deb" Description | sed '/^ \.$/,$d')
+    {
+        echo "$control"
+        echo "Architecture: $2"
+        # In KiB, as dpkg-gencontrol counts: each file rounded up, and
+        # each folder one, whatever the builder's file system.
+        echo "Installed-Size: $(find "$root/usr" -printf '%y %s\n' |
+            awk '{ kib += $1 == "f" ? int(($2 + 1023) / 1024) : 1 } END { print kib }')"
+        echo "Description: $description"
+        echo " ."
+        cat "$src/packaging/debian/description-static"
+    } >"$root/DEBIAN/control"
+    (cd "$root" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum >DEBIAN/md5sums)
+    chmod -R u=rwX,go=rX "$root"
+    find "$root" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+    quietly dpkg-deb --root-owner-group -Zxz --build "$root" "$out/$name"
+    dpkg-deb -x "$out/$name" "$work/extracted-$2"
+    printf '%s\t%s\t%s\n' "$name" "$work/extracted-$2/usr/bin/binary_digits" \
+        "$build/binary_digits.part" >>"$work/downloads"
+}
+for ((i = 0; i < ${#static_debs[@]}; i += 2)); do
+    static_deb "${static_debs[i]}" "${static_debs[i + 1]}"
 done
 
 # The bill of materials (packaging/sbom.py), with the tools that built the

@@ -21,7 +21,7 @@ trap 'rm -rf "$work"' EXIT
 [ -f build/CMakeCache.txt ] || cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target binary_digits binary_digits_bash_builtin >/dev/null
 if downloads_from_head >/dev/null; then
-    deb=$(echo build-downloads/downloads/binary-digits_*.deb)
+    deb=$(echo build-downloads/downloads/binary-digits_*_amd64.deb)
 else
     echo "no release made from HEAD here: the package of the native build"
     rm -f build/*.deb

@@ -3,7 +3,7 @@
 # HEAD): each download of the table of targets as the function for its
 # system below says, the packages, what the SBOM claims, sign.sh, and
 # release.sh's naming and refusals (docs/checks.md lists them all).
-# needs: +release_downloads minisign qemu-user nodejs npm python3-pyelftools gcc
+# needs: +release_downloads minisign qemu-user nodejs npm python3-pyelftools gcc lintian
 # shellcheck source=SCRIPTDIR/lib/common.sh
 source "$(dirname "$0")/lib/common.sh"
 downloads_from_head
@@ -136,6 +136,37 @@ linux() {
     echo "$1: $(grep -E '^\[  PASSED  \]' "$work/test.log")"
 }
 
+# static_deb FILE ARCH: binary-digits_VERSION-1_ARCH.deb, the Debian
+# package of FILE's static tool (unpack's $tool) for the Debian
+# architecture ARCH, which the README names: of that architecture and
+# depending on nothing, it holds the tarball's own tool, its manual page,
+# copyright, changelogs, the tarball's notices and its lintian override,
+# and lintian, with every tag on, finds no error or warning in it.
+static_deb() {
+    local name=binary-digits_$version-1_$2.deb folder=$work/static-deb-$2 listing expected
+    local deb=$work/downloads/$name
+    [ -f "$deb" ] || { echo "no $name, the .deb of $1"; exit 1; }
+    if ! grep -qF "\`binary-digits_V-1_ARCH.deb\`" README.md || ! grep -qF "\`$2\`" README.md; then
+        echo "README.md's Download table does not name $name"
+        exit 1
+    fi
+    [ "$(dpkg-deb -f "$deb" Architecture)" = "$2" ] ||
+        { echo "$name is for $(dpkg-deb -f "$deb" Architecture)"; exit 1; }
+    [ -z "$(dpkg-deb -f "$deb" Depends Pre-Depends Recommends)" ] ||
+        { echo "$name depends on: $(dpkg-deb -f "$deb" Depends Pre-Depends Recommends)"; exit 1; }
+    listing=$(LC_ALL=C dpkg-deb -c "$deb" | awk '{ print $NF }' | grep -v '/$' | LC_ALL=C sort)
+    expected=$({ printf '%s\n' usr/bin/binary_digits usr/share/man/man1/binary_digits.1.gz \
+        usr/share/lintian/overrides/binary-digits \
+        usr/share/doc/binary-digits/{copyright,changelog.Debian.gz,changelog.gz}
+        notices "$1" | sed 's|^|usr/share/doc/binary-digits/|'; } | sed 's|^|./|' | LC_ALL=C sort)
+    [ "$listing" = "$expected" ] ||
+        { echo "$name holds:"; echo "$listing"; echo "expected:"; echo "$expected"; exit 1; }
+    dpkg-deb -x "$deb" "$folder"
+    cmp "$folder/usr/bin/binary_digits" "$tool" || { echo "$name's tool is not the tarball's"; exit 1; }
+    lintian --fail-on error,warning --pedantic "$deb"
+    echo "$name: the tarball's tool, for $2, depending on nothing; lintian: no error and no warning"
+}
+
 # macos FILE PROCESSOR: the macOS tool of FILE is a Mach-O of PROCESSOR
 # whose signature matches its pages (one is required on Apple silicon); the
 # macOS version it asks for is the one the SBOM says it needs, and the
@@ -204,7 +235,7 @@ version=${version#binary_digits-}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target command_line_test >/dev/null
 first_linux=
-while IFS=$'\t' read -r preset download system processor emulator; do
+while IFS=$'\t' read -r preset download deb_arch system processor emulator; do
     [ "$download" != - ] || continue
     file=${download/-V-/-$version-}
     [ -f "$work/downloads/$file" ] || { echo "no $file, the download of $preset"; exit 1; }
@@ -216,12 +247,16 @@ while IFS=$'\t' read -r preset download system processor emulator; do
         { grep -qF "\`binary_digits-V-ARCH-linux-musl.tar.gz\`" README.md && grep -qF "\`$arch\`" README.md; } ||
         { echo "README.md's Download table does not name $download"; exit 1; }
     case $system in
-        Linux) linux "$file" "$emulator" "$processor"; first_linux=${first_linux:-$file} ;;
+        Linux)
+            linux "$file" "$emulator" "$processor"
+            first_linux=${first_linux:-$file}
+            [ "$deb_arch" = - ] || static_deb "$file" "$deb_arch"
+            ;;
         Darwin) macos "$file" "$processor" ;;
         Windows) windows "$file" "$processor" ;;
         *) echo "no check for $file ($system)"; exit 1 ;;
     esac
-done < <(targets preset download system processor emulator)
+done < <(targets preset download deb system processor emulator)
 
 # musl has no fortified functions, as the records say: the pinned zig's
 # musl headers never name _FORTIFY_SOURCE, and its sources name no
@@ -257,7 +292,7 @@ fi
 echo "the headers check fails a program without them: ${lacking#"$work/"}"
 
 # The glibc version the packaged tool needs is the one the packages ask for.
-deb=$(echo "$work"/downloads/*.deb)
+deb=$(echo "$work"/downloads/*_amd64.deb)
 rpm=$(echo "$work"/downloads/*.rpm)
 dpkg-deb -x "$deb" "$work/deb"
 glibc=$(LC_ALL=C objdump -T "$work/deb/usr/bin/binary_digits" | grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -1)

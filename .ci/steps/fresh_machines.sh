@@ -34,8 +34,8 @@ mapfile -t lines < <(sed -n 's/^sudo apt install \(cmake .*\)$/\1/p' README.md)
 read -ra readme_packages <<<"${lines[0]}"
 # The README's lines that install the .deb and remove it, as they stand
 # but for their comments; the removal asks to go on, as a user answers.
-deb_install=$(sed -n 's/^\(sudo apt install \.\/[^ ]*\.deb\)\( .*\)\{0,1\}$/\1/p' README.md)
-deb_remove=$(sed -n 's/^\(sudo apt remove [^ ]*\)\( .*\)\{0,1\}$/\1/p' README.md)
+deb_install=$(sed -n 's/^\(sudo apt install \.\/.*\.deb\)\( *#.*\)\{0,1\}$/\1/p' README.md)
+deb_remove=$(sed -n 's/^\(sudo apt remove [^ ]*\)\( *#.*\)\{0,1\}$/\1/p' README.md)
 if [ -z "$deb_install" ] || [ "$(wc -l <<<"$deb_install")" -ne 1 ] ||
     [ -z "$deb_remove" ] || [ "$(wc -l <<<"$deb_remove")" -ne 1 ]; then
     echo "README.md has not one line each to install and remove the .deb"

@@ -15,8 +15,11 @@ set(CPACK_PACKAGE_VENDOR "the binary_digits authors")
 set(CPACK_PACKAGE_DESCRIPTION "binary_digits writes a decimal integer in base 2: positive
 values as plain binary, negative ones as the two's complement at the
 magnitude's length.")
+# The builtin's paragraph of its own: the static tools' packages
+# (packaging/release.sh) take the first alone.
 if(binary_digits_bash_builtin)
     string(APPEND CPACK_PACKAGE_DESCRIPTION "
+
 The package also holds it as a bash loadable builtin,
 /usr/lib/bash/binary_digits, which converts in the shell's own process.")
 endif()
