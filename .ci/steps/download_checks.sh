@@ -279,6 +279,20 @@ fi
 echo "musl has no fortified functions: its headers take no _FORTIFY_SOURCE, and it names no __*_chk" \
     "(glibc's do and does)"
 
+# The armhf .deb's ARMv6 checks fail an ARMv7 tool, as Debian's own armhf
+# code is: the armv7 tarball's tool, run under the armhf target's emulator
+# (an ARMv6 processor), is killed by SIGILL, and its attributes name ARMv7.
+armhf_emulator=$(targets deb emulator | awk -F '\t' '$1 == "armhf" { print $2 }')
+armv7=$(targets processor download | awk -F '\t' '$1 == "armv7" { print $2 }')
+armv7_tool=$work/$(basename "${armv7/-V-/-$version-}" .tar.gz)/binary_digits
+read -ra launcher <<<"$armhf_emulator"
+status=0
+"${launcher[@]}" "$armv7_tool" -10 >/dev/null 2>&1 || status=$?
+[ "$status" -eq 132 ] || { echo "the armv7 tool under $armhf_emulator: status $status, not SIGILL's 132"; exit 1; }
+LC_ALL=C readelf -A "$armv7_tool" | grep -Eq '^ *Tag_CPU_arch: v7' ||
+    { echo "the armv7 tool's attributes do not name ARMv7"; exit 1; }
+echo "an ARMv7 tool fails the armhf checks: killed by SIGILL under $armhf_emulator, its attributes v7"
+
 # The headers check fails a program linked without what it looks for, and
 # names each thing it lacks.
 printf 'int main(void) { return 0; }\n' >"$work/plain.c"
