@@ -17,6 +17,7 @@
 #   "deb"       the Debian architecture of its Linux tool's own .deb
 #               (binary-digits_V-1_ARCH.deb, the tarball's tool); none if
 #               it has none
+#   "rpm"       the same for its RPM (binary-digits-V-1.ARCH.rpm)
 # The presets are the table so that `cmake --preset NAME` builds any target
 # and no second file can disagree with them; adding a target is its
 # toolchain file and one preset.
@@ -24,16 +25,16 @@
 # Prints one line per target: with `fields`, the fields it names (separated
 # by blanks), in that order, separated by tabs; without, every field as
 # NAME=VALUE, separated by tabs. "-" stands for none. The fields: preset,
-# step, tests, download, deb, needs (words separated by blanks), toolchain (the
-# toolchain file, from the top of the checkout), and system, processor and
-# emulator, what the toolchain file sets (CMAKE_SYSTEM_NAME,
+# step, tests, download, deb, rpm, needs (words separated by blanks),
+# toolchain (the toolchain file, from the top of the checkout), and system,
+# processor and emulator, what the toolchain file sets (CMAKE_SYSTEM_NAME,
 # CMAKE_SYSTEM_PROCESSOR, CMAKE_CROSSCOMPILING_EMULATOR), read for targets
 # with a download only, so that the table is read before any compiler is
 # installed.
 cmake_minimum_required(VERSION 3.21)
 get_filename_component(source_dir ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 file(READ ${source_dir}/CMakePresets.json presets)
-set(all_fields preset step tests download deb toolchain system processor emulator needs)
+set(all_fields preset step tests download deb rpm toolchain system processor emulator needs)
 if(DEFINED fields)
     string(REPLACE " " ";" fields "${fields}")
     foreach(name IN LISTS fields)
@@ -79,6 +80,7 @@ foreach(index RANGE ${last})
     field(tests)
     field(download)
     field(deb)
+    field(rpm)
     if(NOT tests MATCHES "^(all|tool|none|)$")
         message(FATAL_ERROR "targets: preset ${preset}: tests is '${tests}', not all, tool or none")
     endif()

@@ -2,7 +2,7 @@
 # Makes every download of a release into OUTDIR (new or empty), the same
 # bytes for the same commit: the source archive (git archive of HEAD); built
 # from it, each target's tarball or ZIP, the .deb, the .rpm, the static
-# tools' .debs and the SBOM; and SHA256SUMS. docs/releasing.md says what each holds and needs.
+# tools' .debs and RPMs, and the SBOM; and SHA256SUMS. docs/releasing.md says what each holds and needs.
 set -euo pipefail
 # refuse STATUS MESSAGE...: stops with MESSAGE.
 refuse() { printf 'release: %s\n' "${@:2}" >&2; exit "$1"; }
@@ -121,12 +121,15 @@ download() {
 # the C++ library, on Linux static-pie (-fPIE, which zig's toolchain file
 # gives the compiler too). zig signs a macOS arm64 tool over every page
 # after the link: nothing may strip or edit it then.
-# The targets with a .deb of their static tool (pairs of PRESET and Debian
-# architecture), made after the amd64 .deb, whose changelogs they take.
+# The targets with a .deb or an RPM of their static tool (pairs of PRESET
+# and the package's architecture), made after the amd64 .deb and the
+# x86_64 RPM, whose changelogs they take.
 static_debs=()
-while IFS=$'\t' read -r preset download deb_arch system needs; do
+static_rpms=()
+while IFS=$'\t' read -r preset download deb_arch rpm_arch system needs; do
     [ "$download" != - ] || continue
     [ "$deb_arch" = - ] || static_debs+=("$preset" "$deb_arch")
+    [ "$rpm_arch" = - ] || static_rpms+=("$preset" "$rpm_arch")
     zig_option=()
     [[ " $needs " != *" zig "* ]] || zig_option=(-DBINARY_DIGITS_ZIG="$zig")
     # The toolchain family (packaging/components.toml), and the build's flags.
@@ -140,7 +143,7 @@ while IFS=$'\t' read -r preset download deb_arch system needs; do
     esac
     build "$preset" "${zig_option[@]}" "${flags[@]}"
     download "${download/-V-/-$version-}" "$preset" "$family"
-done < <(cmake -D "fields=preset download deb system needs" -P "$src/cmake/targets.cmake")
+done < <(cmake -D "fields=preset download deb rpm system needs" -P "$src/cmake/targets.cmake")
 
 # The .deb and the .rpm, for glibc on x86_64: the tool and the bash builtin
 # in each, which needs the bash whose headers it was built with, and works
@@ -219,6 +222,69 @@ PYTHON
 }
 for ((i = 0; i < ${#static_debs[@]}; i += 2)); do
     static_deb "${static_debs[i]}" "${static_debs[i + 1]}"
+done
+
+# static_rpm PRESET ARCH: binary-digits-VERSION-1.ARCH.rpm, the RPM of
+# PRESET's static tool for the RPM architecture ARCH: the tarball's own
+# tool and manual page, its licence and the tarball's notices marked as
+# licences, and CHANGELOG.md; the x86_64 RPM's tags, changelog and the
+# first paragraph of its description; a License tag of our code's MIT and
+# what the tool links in. It requires nothing. rpmbuild changes no file
+# (no strip, no compression), and takes every time from SOURCE_DATE_EPOCH.
+static_rpm() {
+    local build=$work/$1 stage=$work/static-rpm-$2 top=$work/rpmbuild-$2 name license tag
+    mkdir -p "$stage/usr/bin" "$stage/usr/share/man/man1" "$stage/usr/share/licenses/binary-digits" \
+        "$stage/usr/share/doc/binary-digits" "$top"
+    cp "$build/binary_digits" "$stage/usr/bin/"
+    gzip -9n <"$build/binary_digits.1" >"$stage/usr/share/man/man1/binary_digits.1.gz"
+    cp "$src/LICENSE" "$stage/usr/share/licenses/binary-digits/"
+    find "$build/binary_digits.part/notices" -type f -exec cp {} "$stage/usr/share/licenses/binary-digits/" \;
+    cp "$work/rpm/usr/share/doc/binary-digits/CHANGELOG.md" "$stage/usr/share/doc/binary-digits/"
+    license=$("$python" -c 'import json, sys
+names = ["MIT"]
+for linked in json.load(open(sys.argv[1]))["contains"]:
+    for entry in linked["licenses"]:
+        for name in (entry.get("expression") or entry["license"].get("id") or entry["license"]["name"]).split(" AND "):
+            names += [] if name in names else [name]
+print(" AND ".join(names))' "$build/binary_digits.part/part.json")
+    # In the C locale and UTC, whatever the builder's: rpm writes and reads
+    # the changelog's dates in the locale's words and the zone's days.
+    x86_64_tag() { LC_ALL=C TZ=UTC rpm -qp --queryformat "%{$1}" "$out/$rpm"; }
+    {
+        echo '%global debug_package %{nil}'
+        echo '%global __os_install_post %{nil}'
+        echo '%global _build_id_links none'
+        echo '%define _buildhost reproducible'
+        echo '%define use_source_date_epoch_as_buildtime 1'
+        echo '%define clamp_mtime_to_source_date_epoch 1'
+        echo "%define packager $(x86_64_tag PACKAGER)"
+        for tag in Name Version Release Summary Group; do
+            echo "$tag: $(x86_64_tag "$tag")"
+        done
+        echo "License: $license"
+        echo '%description'
+        x86_64_tag DESCRIPTION | sed '/^$/,$d'
+        echo '%install'
+        echo 'cp -a %{stage}/. %{buildroot}/'
+        echo '%files'
+        echo '%attr(0755,root,root) /usr/bin/binary_digits'
+        echo '%attr(0644,root,root) /usr/share/man/man1/binary_digits.1.gz'
+        (cd "$stage" && find usr/share/licenses -type f | LC_ALL=C sort | sed 's|^|%license /|')
+        echo '%doc /usr/share/doc/binary-digits/CHANGELOG.md'
+        echo '%changelog'
+        LC_ALL=C TZ=UTC rpm -qp --changelog "$out/$rpm"
+    } >"$top/binary-digits.spec"
+    chmod -R u=rwX,go=rX "$stage"
+    quietly env LC_ALL=C TZ=UTC rpmbuild -bb --target "$2-linux" --define "_topdir $top" --define "stage $stage" \
+        "$top/binary-digits.spec"
+    name=$(cd "$top/RPMS/$2" && echo binary-digits-*."$2".rpm)
+    cp "$top/RPMS/$2/$name" "$out/"
+    (mkdir "$work/extracted-rpm-$2" && cd "$work/extracted-rpm-$2" && rpm2archive - <"$out/$name" | tar -xz)
+    printf '%s\t%s\t%s\n' "$name" "$work/extracted-rpm-$2/usr/bin/binary_digits" \
+        "$build/binary_digits.part" >>"$work/downloads"
+}
+for ((i = 0; i < ${#static_rpms[@]}; i += 2)); do
+    static_rpm "${static_rpms[i]}" "${static_rpms[i + 1]}"
 done
 
 # The bill of materials (packaging/sbom.py), with the tools that built the

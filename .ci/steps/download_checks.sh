@@ -3,7 +3,7 @@
 # HEAD): each download of the table of targets as the function for its
 # system below says, the packages, what the SBOM claims, sign.sh, and
 # release.sh's naming and refusals (docs/checks.md lists them all).
-# needs: +release_downloads minisign qemu-user nodejs npm python3-pyelftools gcc lintian
+# needs: +release_downloads minisign qemu-user nodejs npm python3-pyelftools gcc lintian rpm rpmlint
 # shellcheck source=SCRIPTDIR/lib/common.sh
 source "$(dirname "$0")/lib/common.sh"
 downloads_from_head
@@ -167,6 +167,48 @@ static_deb() {
     echo "$name: the tarball's tool, for $2, depending on nothing; lintian: no error and no warning"
 }
 
+# static_rpm FILE ARCH: binary-digits-VERSION-1.ARCH.rpm, the RPM of FILE's
+# static tool (unpack's $tool) for the RPM architecture ARCH, which the
+# README names: of that architecture and requiring nothing but rpm's own
+# features, it holds the tarball's own tool, its manual page, LICENSE and
+# the tarball's notices as licences, and CHANGELOG.md; it installs into an
+# empty root, its files where Fedora puts them; and rpmlint, with the
+# project's settings, finds no error or warning in it.
+static_rpm() {
+    local name=binary-digits-$version-1.$2.rpm folder=$work/static-rpm-$2 root=$work/rpm-root-$2
+    local rpm=$work/downloads/$name listing expected requires lint
+    [ -f "$rpm" ] || { echo "no $name, the RPM of $1"; exit 1; }
+    if ! grep -qF "\`binary-digits-V-1.ARCH.rpm\`" README.md || ! grep -qF "\`$2\`" README.md; then
+        echo "README.md's Download table does not name $name"
+        exit 1
+    fi
+    [ "$(rpm -qp --queryformat '%{ARCH}' "$rpm")" = "$2" ] ||
+        { echo "$name is for $(rpm -qp --queryformat '%{ARCH}' "$rpm")"; exit 1; }
+    requires=$(rpm -qpR "$rpm" | grep -v '^rpmlib(' || true)
+    [ -z "$requires" ] || { echo "$name requires: $requires"; exit 1; }
+    listing=$(LC_ALL=C rpm -qlp "$rpm" | LC_ALL=C sort)
+    expected=$({ printf '%s\n' /usr/bin/binary_digits /usr/share/man/man1/binary_digits.1.gz \
+        /usr/share/doc/binary-digits/CHANGELOG.md /usr/share/licenses/binary-digits/LICENSE
+        notices "$1" | sed 's|^|/usr/share/licenses/binary-digits/|'; } | LC_ALL=C sort)
+    [ "$listing" = "$expected" ] ||
+        { echo "$name holds:"; echo "$listing"; echo "expected:"; echo "$expected"; exit 1; }
+    [ "$(LC_ALL=C rpm -qp --licensefiles "$rpm" | LC_ALL=C sort)" = "$(grep /licenses/ <<<"$expected")" ] ||
+        { echo "$name does not mark its licences as such"; exit 1; }
+    (mkdir "$folder" && cd "$folder" && rpm2archive - <"$rpm" | tar -xz)
+    cmp "$folder/usr/bin/binary_digits" "$tool" || { echo "$name's tool is not the tarball's"; exit 1; }
+    mkdir "$root"
+    rpm --root "$root" --initdb
+    rpm --root "$root" -i --ignorearch "$rpm" 2>/dev/null
+    [ -x "$root/usr/bin/binary_digits" ] || { echo "$name installs no /usr/bin/binary_digits"; exit 1; }
+    lint=$(rpmlint -c packaging/rpmlint.toml "$rpm" 2>&1) || { echo "$lint"; exit 1; }
+    if grep -E '^binary-digits[^ ]*: [EW]: ' <<<"$lint"; then
+        echo "rpmlint's findings on $name, above"
+        exit 1
+    fi
+    echo "$name: the tarball's tool, for $2, requiring nothing, installed into an empty root;" \
+        "License: $(rpm -qp --queryformat '%{LICENSE}' "$rpm"); rpmlint: no error and no warning"
+}
+
 # macos FILE PROCESSOR: the macOS tool of FILE is a Mach-O of PROCESSOR
 # whose signature matches its pages (one is required on Apple silicon); the
 # macOS version it asks for is the one the SBOM says it needs, and the
@@ -235,7 +277,7 @@ version=${version#binary_digits-}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build --target command_line_test >/dev/null
 first_linux=
-while IFS=$'\t' read -r preset download deb_arch system processor emulator; do
+while IFS=$'\t' read -r preset download deb_arch rpm_arch system processor emulator; do
     [ "$download" != - ] || continue
     file=${download/-V-/-$version-}
     [ -f "$work/downloads/$file" ] || { echo "no $file, the download of $preset"; exit 1; }
@@ -251,12 +293,13 @@ while IFS=$'\t' read -r preset download deb_arch system processor emulator; do
             linux "$file" "$emulator" "$processor"
             first_linux=${first_linux:-$file}
             [ "$deb_arch" = - ] || static_deb "$file" "$deb_arch"
+            [ "$rpm_arch" = - ] || static_rpm "$file" "$rpm_arch"
             ;;
         Darwin) macos "$file" "$processor" ;;
         Windows) windows "$file" "$processor" ;;
         *) echo "no check for $file ($system)"; exit 1 ;;
     esac
-done < <(targets preset download deb system processor emulator)
+done < <(targets preset download deb rpm system processor emulator)
 
 # musl has no fortified functions, as the records say: the pinned zig's
 # musl headers never name _FORTIFY_SOURCE, and its sources name no
@@ -307,7 +350,7 @@ echo "the headers check fails a program without them: ${lacking#"$work/"}"
 
 # The glibc version the packaged tool needs is the one the packages ask for.
 deb=$(echo "$work"/downloads/*_amd64.deb)
-rpm=$(echo "$work"/downloads/*.rpm)
+rpm=$(echo "$work"/downloads/*.x86_64.rpm)
 dpkg-deb -x "$deb" "$work/deb"
 glibc=$(LC_ALL=C objdump -T "$work/deb/usr/bin/binary_digits" | grep -o 'GLIBC_[0-9.]*' | sort -uV | tail -1)
 depends=$(dpkg-deb -f "$deb" Depends)

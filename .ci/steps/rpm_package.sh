@@ -11,7 +11,7 @@
 # shellcheck source=SCRIPTDIR/lib/common.sh
 source "$(dirname "$0")/lib/common.sh"
 downloads_from_head
-rpm=$(echo build-downloads/downloads/binary-digits-*.rpm)
+rpm=$(echo build-downloads/downloads/binary-digits-*.x86_64.rpm)
 rpm -qlvp "$rpm"
 rpm -qp --queryformat 'License: %{LICENSE}\nSummary: %{SUMMARY}\n' "$rpm"
 files=$(LC_ALL=C rpm -qlp "$rpm")
