@@ -136,12 +136,14 @@ linux() {
     echo "$1: $(grep -E '^\[  PASSED  \]' "$work/test.log")"
 }
 
-# static_deb FILE ARCH: binary-digits_VERSION-1_ARCH.deb, the Debian
-# package of FILE's static tool (unpack's $tool) for the Debian
+# static_deb FILE ARCH EMULATOR: binary-digits_VERSION-1_ARCH.deb, the
+# Debian package of FILE's static tool (unpack's $tool) for the Debian
 # architecture ARCH, which the README names: of that architecture and
 # depending on nothing, it holds the tarball's own tool, its manual page,
-# copyright, changelogs, the tarball's notices and its lintian override,
-# and lintian, with every tag on, finds no error or warning in it.
+# copyright, changelogs, the tarball's notices and its lintian override;
+# lintian, with every tag on, finds no error or warning in it; and, as
+# root, dpkg installs it into an empty root, where it runs under EMULATOR
+# ("-" for none), and removes it, leaving no file.
 static_deb() {
     local name=binary-digits_$version-1_$2.deb folder=$work/static-deb-$2 listing expected
     local deb=$work/downloads/$name
@@ -165,6 +167,21 @@ static_deb() {
     cmp "$folder/usr/bin/binary_digits" "$tool" || { echo "$name's tool is not the tarball's"; exit 1; }
     lintian --fail-on error,warning --pedantic "$deb"
     echo "$name: the tarball's tool, for $2, depending on nothing; lintian: no error and no warning"
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "$name: not installed into an empty root: dpkg installs as root alone"
+        return
+    fi
+    local root=$work/dpkg-root-$2 launcher=()
+    mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+    : >"$root/var/lib/dpkg/status"
+    dpkg --root="$root" --add-architecture "$2"
+    dpkg --root="$root" -i "$deb" >/dev/null
+    [ "$3" = - ] || read -ra launcher <<<"$3"
+    [ "$("${launcher[@]}" "$root/usr/bin/binary_digits" -10)" = 0110 ] ||
+        { echo "$name, installed, does not print 0110 for -10"; exit 1; }
+    dpkg --root="$root" -r binary-digits >/dev/null
+    [ ! -e "$root/usr" ] || { echo "removing $name leaves: $(find "$root/usr" ! -type d)"; exit 1; }
+    echo "$name: installed by dpkg into an empty root, 0110 there, removed without a trace"
 }
 
 # static_rpm FILE ARCH: binary-digits-VERSION-1.ARCH.rpm, the RPM of FILE's
@@ -292,7 +309,7 @@ while IFS=$'\t' read -r preset download deb_arch rpm_arch system processor emula
         Linux)
             linux "$file" "$emulator" "$processor"
             first_linux=${first_linux:-$file}
-            [ "$deb_arch" = - ] || static_deb "$file" "$deb_arch"
+            [ "$deb_arch" = - ] || static_deb "$file" "$deb_arch" "$emulator"
             [ "$rpm_arch" = - ] || static_rpm "$file" "$rpm_arch"
             ;;
         Darwin) macos "$file" "$processor" ;;
