@@ -136,6 +136,16 @@ linux() {
     echo "$1: $(grep -E '^\[  PASSED  \]' "$work/test.log")"
 }
 
+# readme_names PACKAGE PATTERN ARCH: the README's Download table names the
+# package PACKAGE by its PATTERN (V and ARCH for its version and its
+# architecture) and ARCH among the architectures it lists.
+readme_names() {
+    if ! grep -qF "\`$2\`" README.md || ! grep -qF "\`$3\`" README.md; then
+        echo "README.md's Download table does not name $1"
+        exit 1
+    fi
+}
+
 # static_deb FILE ARCH EMULATOR: binary-digits_VERSION-1_ARCH.deb, the
 # Debian package of FILE's static tool (unpack's $tool) for the Debian
 # architecture ARCH, which the README names: of that architecture and
@@ -148,10 +158,7 @@ static_deb() {
     local name=binary-digits_$version-1_$2.deb folder=$work/static-deb-$2 listing expected
     local deb=$work/downloads/$name
     [ -f "$deb" ] || { echo "no $name, the .deb of $1"; exit 1; }
-    if ! grep -qF "\`binary-digits_V-1_ARCH.deb\`" README.md || ! grep -qF "\`$2\`" README.md; then
-        echo "README.md's Download table does not name $name"
-        exit 1
-    fi
+    readme_names "$name" binary-digits_V-1_ARCH.deb "$2"
     [ "$(dpkg-deb -f "$deb" Architecture)" = "$2" ] ||
         { echo "$name is for $(dpkg-deb -f "$deb" Architecture)"; exit 1; }
     [ -z "$(dpkg-deb -f "$deb" Depends Pre-Depends Recommends)" ] ||
@@ -195,10 +202,7 @@ static_rpm() {
     local name=binary-digits-$version-1.$2.rpm folder=$work/static-rpm-$2 root=$work/rpm-root-$2
     local rpm=$work/downloads/$name listing expected requires lint
     [ -f "$rpm" ] || { echo "no $name, the RPM of $1"; exit 1; }
-    if ! grep -qF "\`binary-digits-V-1.ARCH.rpm\`" README.md || ! grep -qF "\`$2\`" README.md; then
-        echo "README.md's Download table does not name $name"
-        exit 1
-    fi
+    readme_names "$name" binary-digits-V-1.ARCH.rpm "$2"
     [ "$(rpm -qp --queryformat '%{ARCH}' "$rpm")" = "$2" ] ||
         { echo "$name is for $(rpm -qp --queryformat '%{ARCH}' "$rpm")"; exit 1; }
     requires=$(rpm -qpR "$rpm" | grep -v '^rpmlib(' || true)
