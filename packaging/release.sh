@@ -273,10 +273,10 @@ print(" AND ".join(names))' "$build/binary_digits.part/part.json")
         echo '%doc /usr/share/doc/binary-digits/CHANGELOG.md'
         echo '%changelog'
         LC_ALL=C TZ=UTC rpm -qp --changelog "$out/$rpm"
-    } >"$top/binary-digits.spec"
+    } >"$top/binary-digits.rpmbuild"
     chmod -R u=rwX,go=rX "$stage"
     quietly env LC_ALL=C TZ=UTC rpmbuild -bb --target "$2-linux" --define "_topdir $top" --define "stage $stage" \
-        "$top/binary-digits.spec"
+        "$top/binary-digits.rpmbuild"
     name=$(cd "$top/RPMS/$2" && echo binary-digits-*."$2".rpm)
     cp "$top/RPMS/$2/$name" "$out/"
     (mkdir "$work/extracted-rpm-$2" && cd "$work/extracted-rpm-$2" && rpm2archive - <"$out/$name" | tar -xz)
